@@ -1,0 +1,30 @@
+// The engine's stored-settings store: integers by text key, kept without explicit saving. Every
+// set is written durably before it returns, so a crash or kill right after it never loses it.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // The store of the current data folder (reloaded when the folder changes).
+    static SettingsStore& Instance();
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    void SetInt(const std::string& key, int value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+
+    // Forgets the loaded values and reads the file again (tests, a changed data folder).
+    void Reload();
+    const std::string& FilePath() const { return _path; }
+
+private:
+    void Save() const;
+    std::string _path;
+    std::map<std::string, int> _values;
+};
+
+}  // namespace engine
