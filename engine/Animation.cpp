@@ -1,0 +1,178 @@
+#include "engine/Animation.h"
+
+#include <set>
+
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+std::map<std::string, AnimationClip>& Library() {
+    static std::map<std::string, AnimationClip> clips;
+    return clips;
+}
+
+float Eased(Ease e, float t) {
+    switch (e) {
+        case Ease::Linear: return t;
+        case Ease::InOut: return Mathf::EaseInOut(t);
+        case Ease::Out: return Mathf::EaseOut(t);
+        case Ease::In: return Mathf::EaseIn(t);
+        case Ease::OutBack: return Mathf::EaseOutBack(t);
+        case Ease::Step: return t < 1 ? 0.f : 1.f;
+    }
+    return t;
+}
+
+// The track's value at time t: held before the first key and after the last.
+Vector2 Evaluate(const Track& track, float t) {
+    const auto& k = track.keys;
+    if (k.empty()) return {};
+    if (t <= k.front().time) return {k.front().x, k.front().y};
+    for (size_t i = 1; i < k.size(); ++i) {
+        if (t <= k[i].time) {
+            const float span = k[i].time - k[i - 1].time;
+            const float u = span > 0 ? Eased(k[i].ease, (t - k[i - 1].time) / span) : 1.f;
+            return {k[i - 1].x + (k[i].x - k[i - 1].x) * u, k[i - 1].y + (k[i].y - k[i - 1].y) * u};
+        }
+    }
+    return {k.back().x, k.back().y};
+}
+
+}  // namespace
+
+void AnimationClips::Register(AnimationClip clip) {
+    std::string name = clip.name;
+    Library()[name] = std::move(clip);
+}
+
+const AnimationClip* AnimationClips::Find(const std::string& name) {
+    auto it = Library().find(name);
+    return it == Library().end() ? nullptr : &it->second;
+}
+
+bool AnimationClips::Exists(const std::string& name) { return Find(name) != nullptr; }
+
+void Animator::Awake() { world().Register<Animator>(this); }
+void Animator::OnDestroy() { world().Unregister<Animator>(this); }
+
+void Animator::Play(const std::string& nameOrState) {
+    auto state = _states.find(nameOrState);
+    const std::string& clipName = state != _states.end() ? state->second : nameOrState;
+    const AnimationClip* clip = AnimationClips::Find(clipName);
+    if (!clip) {
+        static std::set<std::string> reported;
+        if (reported.insert(clipName).second)
+            Log::Warning("Animation clip \"" + clipName + "\" not found (expected a clip registered by name)");
+        return;
+    }
+    if (_clip) RestoreRest();
+    _clip = clip;
+    _playingName = nameOrState;
+    _time = 0;
+    _finished = false;
+    Bind();
+    Apply(0);
+}
+
+void Animator::Stop() {
+    if (_clip) RestoreRest();
+    _clip = nullptr;
+    _bindings.clear();
+    _playingName.clear();
+}
+
+bool Animator::IsPlaying(const std::string& nameOrState) const {
+    return IsPlaying() && _playingName == nameOrState;
+}
+
+float Animator::normalizedTime() const {
+    if (!_clip || _clip->length <= 0) return 1;
+    return _time / _clip->length;
+}
+
+void Animator::Bind() {
+    _bindings.clear();
+    for (const auto& track : _clip->tracks) {
+        SceneObject* target = track.path.empty() ? gameObject() : gameObject()->Find(track.path);
+        if (!target) continue;
+        // Rest values are those the target had before this clip; a track of the same target that
+        // came first already holds them.
+        Binding b{&track, target, target->localPosition(), target->localScale(), target->localRotation(), {}};
+        for (const auto& other : _bindings)
+            if (other.target == target) {
+                b.restPosition = other.restPosition;
+                b.restScale = other.restScale;
+                b.restRotation = other.restRotation;
+                b.restAlpha = other.restAlpha;
+            }
+        if (track.property == TrackProperty::Alpha && b.restAlpha.empty())
+            for (auto& c : target->components())
+                if (auto* r = dynamic_cast<Renderer*>(c.get())) b.restAlpha.push_back(r->color.a);
+        _bindings.push_back(std::move(b));
+    }
+}
+
+void Animator::RestoreRest() {
+    // Offsets and turns are relative: put targets back so the next clip starts from rest.
+    for (auto& b : _bindings) {
+        switch (b.track->property) {
+            case TrackProperty::Offset: b.target->SetLocalPosition(b.restPosition); break;
+            case TrackProperty::Rotation: b.target->SetLocalRotation(b.restRotation); break;
+            case TrackProperty::Scale: b.target->SetLocalScale(b.restScale); break;
+            default: break;
+        }
+    }
+}
+
+void Animator::Apply(float t) {
+    for (auto& b : _bindings) {
+        const Vector2 v = Evaluate(*b.track, t);
+        switch (b.track->property) {
+            case TrackProperty::Scale:
+                b.target->SetLocalScale({b.restScale.x * v.x, b.restScale.y * v.y, b.restScale.z});
+                break;
+            case TrackProperty::Offset:
+                b.target->SetLocalPosition(b.restPosition + Vector3{v.x, v.y, 0});
+                break;
+            case TrackProperty::Rotation: b.target->SetLocalRotation(b.restRotation + v.x); break;
+            case TrackProperty::Alpha: {
+                size_t i = 0;
+                for (auto& c : b.target->components())
+                    if (auto* r = dynamic_cast<Renderer*>(c.get()))
+                        if (i < b.restAlpha.size()) r->color.a = b.restAlpha[i++] * Mathf::Clamp01(v.x);
+                break;
+            }
+            case TrackProperty::Sprite: {
+                const auto& names = b.track->sprites;
+                const int index = static_cast<int>(v.x + 0.5f);
+                if (index >= 0 && index < static_cast<int>(names.size()))
+                    if (auto* r = b.target->GetComponent<SpriteRenderer>()) r->SetSprite(names[static_cast<size_t>(index)]);
+                break;
+            }
+            case TrackProperty::Active: b.target->SetActive(v.x > 0.5f); break;
+        }
+    }
+}
+
+void Animator::Sample(float t) {
+    if (_clip) Apply(t);
+}
+
+void Animator::Advance(float dt) {
+    if (!_clip || _finished) return;
+    _time += dt * speed;
+    if (_time >= _clip->length) {
+        if (_clip->loop && _clip->length > 0) {
+            while (_time >= _clip->length) _time -= _clip->length;
+        } else {
+            _time = _clip->length;
+            _finished = true;
+        }
+    }
+    Apply(_time);
+}
+
+}  // namespace engine

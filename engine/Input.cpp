@@ -1,0 +1,61 @@
+#include "engine/Input.h"
+
+#include "engine/World.h"
+
+namespace engine {
+
+void InputState::Latch(const InputFrame& frame) {
+    _down = _up = _back = false;
+    pointerOverUI = false;
+    // Touches that ended last tick are gone; the rest are stationary until they move.
+    std::vector<Touch> kept;
+    for (auto& t : _touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            t.phase = TouchPhase::Stationary;
+            kept.push_back(t);
+        }
+    _touches = std::move(kept);
+
+    for (const auto& e : frame.events) {
+        switch (e.type) {
+            case InputEventType::PointerDown:
+                _down = _held = true;
+                _position = e.position;
+                break;
+            case InputEventType::PointerMove: _position = e.position; break;
+            case InputEventType::PointerUp:
+                _up = true;
+                _held = false;
+                _position = e.position;
+                break;
+            case InputEventType::Back: _back = true; break;
+            case InputEventType::TouchDown: _touches.push_back({e.fingerId, e.position, TouchPhase::Began}); break;
+            case InputEventType::TouchMove:
+            case InputEventType::TouchUp:
+                for (auto& t : _touches)
+                    if (t.fingerId == e.fingerId) {
+                        t.position = e.position;
+                        if (e.type == InputEventType::TouchUp)
+                            t.phase = TouchPhase::Ended;
+                        else if (t.phase != TouchPhase::Began)
+                            t.phase = TouchPhase::Moved;
+                    }
+                break;
+        }
+    }
+}
+
+namespace {
+const InputState& State() { return World::Current()->input(); }
+}  // namespace
+
+bool Input::GetMouseButtonDown(int) { return State().pointerDown(); }
+bool Input::GetMouseButton(int) { return State().pointerHeld(); }
+bool Input::GetMouseButtonUp(int) { return State().pointerUp(); }
+Vector3 Input::mousePosition() { return State().pointerPosition(); }
+int Input::touchCount() { return static_cast<int>(State().touches().size()); }
+Touch Input::GetTouch(int index) { return State().touches().at(static_cast<size_t>(index)); }
+bool Input::BackKeyDown() { return State().backPressed(); }
+bool Input::PointerOverUI() { return State().pointerOverUI; }
+
+}  // namespace engine

@@ -1,0 +1,243 @@
+#include "engine/Render.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <unordered_map>
+
+#include "engine/Files.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine {
+
+// ---- Sprites ------------------------------------------------------------------------------
+
+namespace {
+
+struct SpriteEntry {
+    std::string name;
+    std::string path;
+    Vector2 size;
+};
+
+struct SpriteTable {
+    std::vector<SpriteEntry> entries;
+    std::unordered_map<std::string, int> byName;
+    std::set<std::string> reportedMissing;
+};
+
+SpriteTable& Table() {
+    static SpriteTable table;
+    return table;
+}
+
+// Reads the root element's width and height (SVG units) without a full parse: enough to place
+// the sprite before, or without, rasterising it.
+Vector2 ReadSvgSize(const std::string& path) {
+    auto text = ReadWholeFile(path);
+    if (!text) return {};
+    const auto start = text->find("<svg");
+    if (start == std::string::npos) return {};
+    const std::string head = text->substr(start, text->find('>', start) - start);
+    auto attribute = [&](const char* name) {
+        std::smatch m;
+        std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
+        return std::regex_search(head, m, re) ? std::stof(m[1]) : 0.f;
+    };
+    return {attribute("width"), attribute("height")};
+}
+
+}  // namespace
+
+int Sprites::LoadFolder(const std::string& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        Log::Error("Art folder " + folder + " not found (expected a folder of .svg sprites)");
+        return 0;
+    }
+    std::vector<std::filesystem::path> files;
+    for (auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".svg") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    auto& t = Table();
+    int added = 0;
+    for (auto& file : files) {
+        const std::string name = file.stem().string();
+        Vector2 size = ReadSvgSize(file.string()) / kUnitsPerWorldUnit;
+        if (size.x <= 0 || size.y <= 0) {
+            Log::Warning("Sprite file " + file.string() + " has no width and height (expected <svg width=\"..\" height=\"..\">)");
+            size = {0.5f, 0.5f};
+        }
+        auto it = t.byName.find(name);
+        if (it != t.byName.end()) {
+            t.entries[static_cast<size_t>(it->second)] = {name, file.string(), size};
+            continue;
+        }
+        t.byName[name] = static_cast<int>(t.entries.size());
+        t.entries.push_back({name, file.string(), size});
+        ++added;
+    }
+    return added;
+}
+
+int Sprites::Find(const std::string& name) {
+    auto& t = Table();
+    auto it = t.byName.find(name);
+    if (it != t.byName.end()) return it->second;
+    if (t.reportedMissing.insert(name).second)
+        Log::Error("Sprite \"" + name + "\" not found (expected assets/art/" + name + ".svg); drawing a placeholder");
+    return kMissing;
+}
+
+bool Sprites::Exists(const std::string& name) { return Table().byName.count(name) != 0; }
+
+const std::string& Sprites::Name(int id) {
+    static const std::string missing = "(missing)";
+    auto& t = Table();
+    return id >= 0 && id < static_cast<int>(t.entries.size()) ? t.entries[static_cast<size_t>(id)].name : missing;
+}
+
+const std::string& Sprites::Path(int id) {
+    static const std::string none;
+    auto& t = Table();
+    return id >= 0 && id < static_cast<int>(t.entries.size()) ? t.entries[static_cast<size_t>(id)].path : none;
+}
+
+Vector2 Sprites::Size(int id) {
+    auto& t = Table();
+    return id >= 0 && id < static_cast<int>(t.entries.size()) ? t.entries[static_cast<size_t>(id)].size
+                                                              : Vector2{0.5f, 0.5f};
+}
+
+int Sprites::Count() { return static_cast<int>(Table().entries.size()); }
+
+void Sprites::Clear() {
+    auto& t = Table();
+    t.entries.clear();
+    t.byName.clear();
+    t.reportedMissing.clear();
+}
+
+// ---- Components ---------------------------------------------------------------------------
+
+void Renderer::Awake() {
+    static uint64_t next = 1;
+    _drawOrder = next++;
+    world().Register<Renderer>(this);
+}
+void Renderer::OnDestroy() { world().Unregister<Renderer>(this); }
+
+void SpriteRenderer::SetSprite(const std::string& name) { sprite = Sprites::Find(name); }
+
+bool SpriteRenderer::FillDrawItem(DrawItem& item, std::vector<std::string>&) const {
+    item.sprite = sprite;
+    item.size = size.x > 0 ? size : Sprites::Size(sprite);
+    item.flipX = flipX;
+    return true;
+}
+
+bool Image::FillDrawItem(DrawItem& item, std::vector<std::string>& texts) const {
+    SpriteRenderer::FillDrawItem(item, texts);
+    item.fill = Mathf::Clamp01(fillAmount);
+    item.fillMethod = fillMethod;
+    return item.fill > 0;
+}
+
+bool Text::FillDrawItem(DrawItem& item, std::vector<std::string>& texts) const {
+    if (text.empty()) return false;
+    item.kind = DrawItem::Kind::Text;
+    item.text = static_cast<int>(texts.size());
+    texts.push_back(text);
+    item.fontSize = fontSize;
+    item.align = alignment;
+    item.outline = outline;
+    return true;
+}
+
+void Button::Awake() { world().Register<Button>(this); }
+void Button::OnDestroy() { world().Unregister<Button>(this); }
+
+bool Button::Contains(Vector2 p) const {
+    const Vector3 local = gameObject()->InverseTransformPoint(p);
+    return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
+}
+
+void Camera::Awake() { world().Register<Camera>(this); }
+void Camera::OnDestroy() { world().Unregister<Camera>(this); }
+
+Camera* Camera::main() {
+    World* w = World::Current();
+    if (!w) return nullptr;
+    Camera* first = nullptr;
+    for (auto* c : w->cameras()) {
+        if (!c->gameObject()->activeInHierarchy()) continue;
+        if (c->gameObject()->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+namespace {
+Vector3 ScreenToWorld(Vector3 screen, Vector3 camPos, float size) {
+    const float h = static_cast<float>(Screen::height()), w = static_cast<float>(Screen::width());
+    const float unitsPerPixel = 2 * size / h;
+    return {camPos.x + (screen.x - w / 2) * unitsPerPixel, camPos.y + (screen.y - h / 2) * unitsPerPixel, screen.z};
+}
+Vector3 WorldToScreen(Vector3 world, Vector3 camPos, float size) {
+    const float h = static_cast<float>(Screen::height()), w = static_cast<float>(Screen::width());
+    const float pixelsPerUnit = h / (2 * size);
+    return {w / 2 + (world.x - camPos.x) * pixelsPerUnit, h / 2 + (world.y - camPos.y) * pixelsPerUnit, world.z};
+}
+}  // namespace
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ScreenToWorld(s, gameObject()->position(), orthographicSize); }
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return WorldToScreen(w, gameObject()->position(), orthographicSize); }
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    return ScreenToWorldPoint({v.x * Screen::width(), v.y * Screen::height(), v.z});
+}
+Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
+    Vector3 s = WorldToScreenPoint(w);
+    return {s.x / Screen::width(), s.y / Screen::height(), s.z};
+}
+
+Vector3 OverlayScreenToWorld(Vector2 s) { return ScreenToWorld(s, {}, kOverlayCameraSize); }
+Vector3 OverlayWorldToScreen(Vector3 w) { return WorldToScreen(w, {}, kOverlayCameraSize); }
+
+// ---- The draw list ------------------------------------------------------------------------
+
+void World::BuildDrawList(DrawList& out) const {
+    out.Clear();
+    if (Camera* cam = Camera::main()) {
+        out.world = {cam->gameObject()->position(), cam->orthographicSize, cam->backgroundColor};
+    } else {
+        out.world = {{}, 5.f, Color::FromBytes(0, 0, 0)};
+    }
+    out.overlay = {{}, kOverlayCameraSize, {}};
+    for (auto* r : _renderers) {
+        SceneObject* o = r->gameObject();
+        if (!r->enabled || !o->activeInHierarchy() || o->destroyed() || r->color.a <= 0.f) continue;
+        DrawItem item;
+        item.layer = r->layer;
+        item.sortingOrder = r->sortingOrder;
+        item.z = o->position().z;
+        item.order = r->drawOrder();
+        std::copy(o->worldMatrix(), o->worldMatrix() + 6, item.m);
+        item.color = r->color;
+        if (!r->FillDrawItem(item, out.texts)) continue;
+        out.items.push_back(item);
+    }
+    // Layer, then sorting order, then farther first, then the order things were made.
+    std::sort(out.items.begin(), out.items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.z != b.z) return a.z > b.z;
+        return a.order < b.order;
+    });
+}
+
+}  // namespace engine
