@@ -111,6 +111,10 @@ std::string Resources::ResolvePath(const std::string& name) {
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+        Log::Error("Text resource name \"" + name + "\" is not allowed (expected a name inside the assets folder)");
+        return std::nullopt;
+    }
     std::string path = ResolvePath(name);
     if (path.empty()) {
         Log::Error("Text resource \"" + name + "\" not found under " + State().assets +

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "engine/Animation.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+TEST(Animation, ClipPlayedByNameChangesItsTracksOverItsDuration) {
+    AnimationClips::Register({"test_pop", 0.5f, false,
+                              {{"", TrackProperty::Scale, {{0, 1, 1}, {0.5f, 2, 2, Ease::Linear}}, {}},
+                               {"Face", TrackProperty::Offset, {{0, 0, 0}, {0.5f, 0, 1, Ease::Linear}}, {}},
+                               {"Face", TrackProperty::Alpha, {{0, 1}, {0.5f, 0, 0, Ease::Linear}}, {}}}});
+    World w;
+    auto* o = w.CreateObject("bubble");
+    auto* face = w.CreateObject("Face", o);
+    face->SetLocalPosition({0, 0.1f, 0});
+    auto* renderer = face->AddComponent<SpriteRenderer>();
+    auto* animator = o->AddComponent<Animator>();
+    animator->Play("test_pop");
+    EXPECT_TRUE(animator->IsPlaying("test_pop"));
+
+    for (int i = 0; i < 15; ++i) w.Tick({});  // a quarter second: halfway
+    EXPECT_NEAR(o->localScale().x, 1.5f, 1e-3f);
+    EXPECT_NEAR(face->localPosition().y, 0.6f, 1e-3f);
+    EXPECT_NEAR(renderer->color.a, 0.5f, 1e-3f);
+
+    for (int i = 0; i < 20; ++i) w.Tick({});
+    EXPECT_FALSE(animator->IsPlaying());
+    EXPECT_NEAR(o->localScale().x, 2.f, 1e-4f) << "a finished clip holds its last key";
+    EXPECT_NEAR(face->localPosition().y, 1.1f, 1e-4f);
+}
+
+TEST(Animation, StatesMapToClipsAndUnknownNamesAreLoggedOnce) {
+    AnimationClips::Register({"test_idle", 1.f, true, {{"", TrackProperty::Rotation, {{0, 0}, {1, 90, 0, Ease::Linear}}, {}}}});
+    World w;
+    auto* o = w.CreateObject("cat");
+    auto* animator = o->AddComponent<Animator>();
+    animator->SetState("dung im1", "test_idle");
+    animator->Play("dung im1");
+    for (int i = 0; i < 90; ++i) w.Tick({});
+    EXPECT_TRUE(animator->IsPlaying("dung im1")) << "looping clips keep playing";
+    EXPECT_NEAR(o->localRotation(), 45.f, 1e-2f);
+
+    LogCapture log;
+    animator->Play("no such clip");
+    animator->Play("no such clip");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("\"no such clip\""));
+    EXPECT_TRUE(animator->IsPlaying("dung im1"));
+}
