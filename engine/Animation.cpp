@@ -16,12 +16,18 @@ std::map<std::string, AnimationClip>& Library() {
 
 float Eased(Ease e, float t) {
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InOut: return Mathf::EaseInOut(t);
-        case Ease::Out: return Mathf::EaseOut(t);
-        case Ease::In: return Mathf::EaseIn(t);
-        case Ease::OutBack: return Mathf::EaseOutBack(t);
-        case Ease::Step: return t < 1 ? 0.f : 1.f;
+        case Ease::Linear:
+            return t;
+        case Ease::InOut:
+            return Mathf::EaseInOut(t);
+        case Ease::Out:
+            return Mathf::EaseOut(t);
+        case Ease::In:
+            return Mathf::EaseIn(t);
+        case Ease::OutBack:
+            return Mathf::EaseOutBack(t);
+        case Ease::Step:
+            return t < 1 ? 0.f : 1.f;
     }
     return t;
 }
@@ -53,10 +59,16 @@ const AnimationClip* AnimationClips::Find(const std::string& name) {
     return it == Library().end() ? nullptr : &it->second;
 }
 
-bool AnimationClips::Exists(const std::string& name) { return Find(name) != nullptr; }
+bool AnimationClips::Exists(const std::string& name) {
+    return Find(name) != nullptr;
+}
 
-void Animator::Awake() { world().Register<Animator>(this); }
-void Animator::OnDestroy() { world().Unregister<Animator>(this); }
+void Animator::Awake() {
+    world().Register<Animator>(this);
+}
+void Animator::OnDestroy() {
+    world().Unregister<Animator>(this);
+}
 
 void Animator::Play(const std::string& nameOrState) {
     auto state = _states.find(nameOrState);
@@ -65,7 +77,8 @@ void Animator::Play(const std::string& nameOrState) {
     if (!clip) {
         static std::set<std::string> reported;
         if (reported.insert(clipName).second)
-            Log::Warning("Animation clip \"" + clipName + "\" not found (expected a clip registered by name)");
+            Log::Warning("Animation clip \"" + clipName +
+                         "\" not found (expected a clip registered by name)");
         return;
     }
     if (_clip) RestoreRest();
@@ -100,7 +113,9 @@ void Animator::Bind() {
         if (!target) continue;
         // Rest values are those the target had before this clip; a track of the same target that
         // came first already holds them.
-        Binding b{&track, target, target->localPosition(), target->localScale(), target->localRotation(), {}};
+        Binding b{
+            &track, target, target->localPosition(), target->localScale(), target->localRotation(),
+            {}};
         for (const auto& other : _bindings)
             if (other.target == target) {
                 b.restPosition = other.restPosition;
@@ -119,10 +134,17 @@ void Animator::RestoreRest() {
     // Offsets and turns are relative: put targets back so the next clip starts from rest.
     for (auto& b : _bindings) {
         switch (b.track->property) {
-            case TrackProperty::Offset: b.target->SetLocalPosition(b.restPosition); break;
-            case TrackProperty::Rotation: b.target->SetLocalRotation(b.restRotation); break;
-            case TrackProperty::Scale: b.target->SetLocalScale(b.restScale); break;
-            default: break;
+            case TrackProperty::Offset:
+                b.target->SetLocalPosition(b.restPosition);
+                break;
+            case TrackProperty::Rotation:
+                b.target->SetLocalRotation(b.restRotation);
+                break;
+            case TrackProperty::Scale:
+                b.target->SetLocalScale(b.restScale);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -137,22 +159,28 @@ void Animator::Apply(float t) {
             case TrackProperty::Offset:
                 b.target->SetLocalPosition(b.restPosition + Vector3{v.x, v.y, 0});
                 break;
-            case TrackProperty::Rotation: b.target->SetLocalRotation(b.restRotation + v.x); break;
+            case TrackProperty::Rotation:
+                b.target->SetLocalRotation(b.restRotation + v.x);
+                break;
             case TrackProperty::Alpha: {
                 size_t i = 0;
                 for (auto& c : b.target->components())
                     if (auto* r = dynamic_cast<Renderer*>(c.get()))
-                        if (i < b.restAlpha.size()) r->color.a = b.restAlpha[i++] * Mathf::Clamp01(v.x);
+                        if (i < b.restAlpha.size())
+                            r->color.a = b.restAlpha[i++] * Mathf::Clamp01(v.x);
                 break;
             }
             case TrackProperty::Sprite: {
                 const auto& names = b.track->sprites;
                 const int index = static_cast<int>(v.x + 0.5f);
                 if (index >= 0 && index < static_cast<int>(names.size()))
-                    if (auto* r = b.target->GetComponent<SpriteRenderer>()) r->SetSprite(names[static_cast<size_t>(index)]);
+                    if (auto* r = b.target->GetComponent<SpriteRenderer>())
+                        r->SetSprite(names[static_cast<size_t>(index)]);
                 break;
             }
-            case TrackProperty::Active: b.target->SetActive(v.x > 0.5f); break;
+            case TrackProperty::Active:
+                b.target->SetActive(v.x > 0.5f);
+                break;
         }
     }
 }

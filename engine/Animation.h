@@ -45,14 +45,14 @@ struct AnimationClip {
 };
 
 class AnimationClips {
-public:
+  public:
     static void Register(AnimationClip clip);
     static const AnimationClip* Find(const std::string& name);
     static bool Exists(const std::string& name);
 };
 
 class Animator : public Component {
-public:
+  public:
     // Plays the clip of that name (or of the state of that name) from its start. Unknown names are
     // logged once and leave the animator as it was.
     void Play(const std::string& nameOrState);
@@ -73,7 +73,7 @@ public:
     // Applies the clip at time t without playing (tests, previews).
     void Sample(float t);
 
-private:
+  private:
     struct Binding {
         const Track* track;
         SceneObject* target;

@@ -39,10 +39,16 @@ bool IsCleanIdentifier(const std::string& s) {
 
 }  // namespace
 
-const std::string& Application::AssetsPath() { return State().assets; }
-void Application::SetAssetsPath(std::string path) { State().assets = std::move(path); }
+const std::string& Application::AssetsPath() {
+    return State().assets;
+}
+void Application::SetAssetsPath(std::string path) {
+    State().assets = std::move(path);
+}
 
-const std::string& Application::PersistentDataPath() { return State().data; }
+const std::string& Application::PersistentDataPath() {
+    return State().data;
+}
 
 bool Application::SetPersistentDataPath(std::string path) {
     State().data = std::move(path);
@@ -84,9 +90,15 @@ void Application::OpenURL(const std::string& url) {
     if (State().opener) State().opener(url);
 }
 
-void Application::Quit() { State().quit = true; }
-bool Application::QuitRequested() { return State().quit; }
-void Application::ResetQuit() { State().quit = false; }
+void Application::Quit() {
+    State().quit = true;
+}
+bool Application::QuitRequested() {
+    return State().quit;
+}
+void Application::ResetQuit() {
+    State().quit = false;
+}
 
 NetworkReachability Application::InternetReachability() {
     // The game needs no network; nothing here reaches one.
@@ -97,7 +109,9 @@ void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
     State().opener = std::move(opener);
 }
 
-void Application::SetMachineIdPath(std::string path) { State().machineIdPath = std::move(path); }
+void Application::SetMachineIdPath(std::string path) {
+    State().machineIdPath = std::move(path);
+}
 
 std::string Resources::ResolvePath(const std::string& name) {
     // Names come from game code and level data: keep them inside the assets folder.
@@ -112,7 +126,8 @@ std::string Resources::ResolvePath(const std::string& name) {
 
 std::optional<std::string> Resources::LoadText(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
-        Log::Error("Text resource name \"" + name + "\" is not allowed (expected a name inside the assets folder)");
+        Log::Error("Text resource name \"" + name +
+                   "\" is not allowed (expected a name inside the assets folder)");
         return std::nullopt;
     }
     std::string path = ResolvePath(name);

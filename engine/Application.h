@@ -12,7 +12,7 @@ namespace engine {
 enum class NetworkReachability { NotReachable, ReachableViaLocalAreaNetwork };
 
 class Application {
-public:
+  public:
     static constexpr const char* kIdentifier = "org.lanternrescue.game";
 
     // Folder that holds levels/, art/, TutorialList.json and the rest.
@@ -45,7 +45,7 @@ public:
 // Text resources by name, as the game names them: "levels/json/Level_1_1", "TutorialList".
 // The name is looked up under the assets folder as given, then with ".json" and ".txt".
 class Resources {
-public:
+  public:
     static std::optional<std::string> LoadText(const std::string& name);
     // The file a name resolves to, or empty when there is none.
     static std::string ResolvePath(const std::string& name);

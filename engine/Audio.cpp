@@ -49,12 +49,17 @@ int AudioClips::Find(const std::string& name) {
 
 const AudioClipData* AudioClips::Get(int id) {
     auto& s = State();
-    return id >= 0 && id < static_cast<int>(s.clips.size()) ? &s.clips[static_cast<size_t>(id)] : nullptr;
+    return id >= 0 && id < static_cast<int>(s.clips.size()) ? &s.clips[static_cast<size_t>(id)]
+                                                            : nullptr;
 }
 
-int AudioClips::Count() { return static_cast<int>(State().clips.size()); }
+int AudioClips::Count() {
+    return static_cast<int>(State().clips.size());
+}
 
-float AudioListener::volume() { return State().volume; }
+float AudioListener::volume() {
+    return State().volume;
+}
 void AudioListener::SetVolume(float v) {
     State().volume = v < 0 ? 0 : (v > 1 ? 1 : v);
     AudioMixer::Push({AudioCommand::Kind::Volume, 0, -1, State().volume, false});
@@ -71,8 +76,12 @@ std::vector<AudioCommand> AudioMixer::Take() {
     return out;
 }
 
-int AudioMixer::NewVoice() { return State().nextVoice++; }
-size_t AudioMixer::playedCount() { return State().played; }
+int AudioMixer::NewVoice() {
+    return State().nextVoice++;
+}
+size_t AudioMixer::playedCount() {
+    return State().played;
+}
 
 int AudioSource::Voice() {
     if (_voice == 0) _voice = AudioMixer::NewVoice();
@@ -97,7 +106,8 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     if (mute) return;
     const int id = AudioClips::Find(clipName);
     if (id < 0) return;
-    AudioMixer::Push({AudioCommand::Kind::Play, AudioMixer::NewVoice(), id, volume * volumeScale, false});
+    AudioMixer::Push(
+        {AudioCommand::Kind::Play, AudioMixer::NewVoice(), id, volume * volumeScale, false});
 }
 
 void AudioSource::OnDisable() {

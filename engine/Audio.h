@@ -15,11 +15,13 @@ struct AudioClipData {
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;  // mono, -1..1
-    float lengthSeconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0; }
+    float lengthSeconds() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0;
+    }
 };
 
 class AudioClips {
-public:
+  public:
     static int Register(AudioClipData clip);
     static int Find(const std::string& name);  // -1 (logged once) when missing
     static const AudioClipData* Get(int id);
@@ -36,19 +38,19 @@ struct AudioCommand {
 };
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual void Submit(const std::vector<AudioCommand>& commands) = 0;
 };
 
 class AudioListener {
-public:
+  public:
     static float volume();
     static void SetVolume(float v);
 };
 
 class AudioSource : public Component {
-public:
+  public:
     std::string clip;
     float volume = 1.f;
     bool loop = false;
@@ -61,7 +63,7 @@ public:
 
     void OnDisable() override;
 
-private:
+  private:
     int Voice();
     int _voice = 0;
     bool _playing = false;
@@ -69,7 +71,7 @@ private:
 
 // The commands of this tick, taken by the platform after each tick.
 class AudioMixer {
-public:
+  public:
     static void Push(AudioCommand command);
     static std::vector<AudioCommand> Take();
     static int NewVoice();

@@ -22,14 +22,20 @@ void InputState::Latch(const InputFrame& frame) {
                 _down = _held = true;
                 _position = e.position;
                 break;
-            case InputEventType::PointerMove: _position = e.position; break;
+            case InputEventType::PointerMove:
+                _position = e.position;
+                break;
             case InputEventType::PointerUp:
                 _up = true;
                 _held = false;
                 _position = e.position;
                 break;
-            case InputEventType::Back: _back = true; break;
-            case InputEventType::TouchDown: _touches.push_back({e.fingerId, e.position, TouchPhase::Began}); break;
+            case InputEventType::Back:
+                _back = true;
+                break;
+            case InputEventType::TouchDown:
+                _touches.push_back({e.fingerId, e.position, TouchPhase::Began});
+                break;
             case InputEventType::TouchMove:
             case InputEventType::TouchUp:
                 for (auto& t : _touches)
@@ -46,16 +52,34 @@ void InputState::Latch(const InputFrame& frame) {
 }
 
 namespace {
-const InputState& State() { return World::Current()->input(); }
+const InputState& State() {
+    return World::Current()->input();
+}
 }  // namespace
 
-bool Input::GetMouseButtonDown(int) { return State().pointerDown(); }
-bool Input::GetMouseButton(int) { return State().pointerHeld(); }
-bool Input::GetMouseButtonUp(int) { return State().pointerUp(); }
-Vector3 Input::mousePosition() { return State().pointerPosition(); }
-int Input::touchCount() { return static_cast<int>(State().touches().size()); }
-Touch Input::GetTouch(int index) { return State().touches().at(static_cast<size_t>(index)); }
-bool Input::BackKeyDown() { return State().backPressed(); }
-bool Input::PointerOverUI() { return State().pointerOverUI; }
+bool Input::GetMouseButtonDown(int) {
+    return State().pointerDown();
+}
+bool Input::GetMouseButton(int) {
+    return State().pointerHeld();
+}
+bool Input::GetMouseButtonUp(int) {
+    return State().pointerUp();
+}
+Vector3 Input::mousePosition() {
+    return State().pointerPosition();
+}
+int Input::touchCount() {
+    return static_cast<int>(State().touches().size());
+}
+Touch Input::GetTouch(int index) {
+    return State().touches().at(static_cast<size_t>(index));
+}
+bool Input::BackKeyDown() {
+    return State().backPressed();
+}
+bool Input::PointerOverUI() {
+    return State().pointerOverUI;
+}
 
 }  // namespace engine

@@ -17,7 +17,15 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class InputEventType { PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp, Back };
+enum class InputEventType {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    Back
+};
 
 struct InputEvent {
     InputEventType type;
@@ -32,7 +40,7 @@ struct InputFrame {
 
 // The latched state for one tick.
 class InputState {
-public:
+  public:
     void Latch(const InputFrame& frame);
 
     bool pointerDown() const { return _down; }
@@ -45,7 +53,7 @@ public:
     // Set by the UI when a button took this tick's press, so play input can ignore it.
     bool pointerOverUI = false;
 
-private:
+  private:
     bool _down = false, _held = false, _up = false, _back = false;
     Vector2 _position;
     std::vector<Touch> _touches;
@@ -53,7 +61,7 @@ private:
 
 // Static access for scripts, reading the current world's latched input.
 class Input {
-public:
+  public:
     static bool GetMouseButtonDown(int button = 0);
     static bool GetMouseButton(int button = 0);
     static bool GetMouseButtonUp(int button = 0);
@@ -66,7 +74,7 @@ public:
 
 // The game view's size in pixels (the letterboxed area the game draws into).
 class Screen {
-public:
+  public:
     static int width() { return s_width; }
     static int height() { return s_height; }
     static void SetSize(int w, int h) {
@@ -74,7 +82,7 @@ public:
         s_height = h;
     }
 
-private:
+  private:
     static inline int s_width = 480;
     static inline int s_height = 800;
 };

@@ -16,7 +16,7 @@ struct LogMessage {
 };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -29,7 +29,7 @@ public:
 
 // While alive, records every message logged on this thread, in order. Nest-safe.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -40,7 +40,7 @@ public:
     size_t Count(LogLevel level) const;
     void Clear() { _messages.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogMessage> _messages;
     LogCapture* _previous;

@@ -26,10 +26,16 @@ Vector2 Physics::gravity() const {
     b2Vec2 g = _impl->world.GetGravity();
     return {g.x, g.y};
 }
-void Physics::SetGravity(Vector2 g) { _impl->world.SetGravity(b2Vec2(g.x, g.y)); }
+void Physics::SetGravity(Vector2 g) {
+    _impl->world.SetGravity(b2Vec2(g.x, g.y));
+}
 
-void Physics::Add(Collider2D* c) { _colliders.push_back(c); }
-void Physics::Remove(Collider2D* c) { std::erase(_colliders, c); }
+void Physics::Add(Collider2D* c) {
+    _colliders.push_back(c);
+}
+void Physics::Remove(Collider2D* c) {
+    std::erase(_colliders, c);
+}
 
 void Physics::Add(Rigidbody2D* r) {
     SceneObject* o = r->gameObject();
@@ -97,8 +103,12 @@ void Physics::Step(float dt) {
 
 // ---- Rigidbody2D --------------------------------------------------------------------------
 
-void Rigidbody2D::Awake() { world().physics().Add(this); }
-void Rigidbody2D::OnDestroy() { world().physics().Remove(this); }
+void Rigidbody2D::Awake() {
+    world().physics().Add(this);
+}
+void Rigidbody2D::OnDestroy() {
+    world().physics().Remove(this);
+}
 void Rigidbody2D::OnEnable() {
     if (_body) {
         auto* b = BodyOf(this, _body);
@@ -159,10 +169,16 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
 
 // ---- Colliders ----------------------------------------------------------------------------
 
-void Collider2D::Awake() { world().physics().Add(this); }
-void Collider2D::OnDestroy() { world().physics().Remove(this); }
+void Collider2D::Awake() {
+    world().physics().Add(this);
+}
+void Collider2D::OnDestroy() {
+    world().physics().Remove(this);
+}
 
-Vector2 Collider2D::WorldCentre() const { return gameObject()->TransformPoint(Vector3(offset)).xy(); }
+Vector2 Collider2D::WorldCentre() const {
+    return gameObject()->TransformPoint(Vector3(offset)).xy();
+}
 
 float CircleCollider2D::WorldRadius() const {
     const Vector3 s = gameObject()->lossyScale();
@@ -198,14 +214,20 @@ bool BoxCollider2D::OverlapCircle(Vector2 c, float r) const {
 // ---- Queries ------------------------------------------------------------------------------
 
 namespace {
-Physics& CurrentPhysics() { return World::Current()->physics(); }
+Physics& CurrentPhysics() {
+    return World::Current()->physics();
+}
 bool Usable(const Collider2D* c) {
     return c->enabled && c->gameObject()->activeInHierarchy() && !c->gameObject()->destroyed();
 }
 }  // namespace
 
-Vector2 Physics2D::gravity() { return CurrentPhysics().gravity(); }
-void Physics2D::SetGravity(Vector2 g) { CurrentPhysics().SetGravity(g); }
+Vector2 Physics2D::gravity() {
+    return CurrentPhysics().gravity();
+}
+void Physics2D::SetGravity(Vector2 g) {
+    CurrentPhysics().SetGravity(g);
+}
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point) {
     std::vector<Collider2D*> hits;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Collider2D : public Component {
-public:
+  public:
     Vector2 offset;
     bool isTrigger = false;
     // World-space tests against the collider's current shape.
@@ -22,12 +22,12 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-protected:
+  protected:
     Vector2 WorldCentre() const;
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
     bool OverlapPoint(Vector2 point) const override;
     bool OverlapCircle(Vector2 centre, float r) const override;
@@ -35,7 +35,7 @@ public:
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vector2 size{1, 1};
     bool OverlapPoint(Vector2 point) const override;
     bool OverlapCircle(Vector2 centre, float r) const override;
@@ -45,14 +45,16 @@ enum class RigidbodyType2D { Dynamic, Kinematic };
 enum class ForceMode2D { Force, Impulse };
 
 class Rigidbody2D : public Component {
-public:
+  public:
     static constexpr float kForceStep = 0.02f;
 
     RigidbodyType2D bodyType() const { return _type; }
     // A body made kinematic stops and then follows its transform.
     void SetBodyType(RigidbodyType2D type);
     bool isKinematic() const { return _type == RigidbodyType2D::Kinematic; }
-    void SetKinematic(bool kinematic) { SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+    void SetKinematic(bool kinematic) {
+        SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+    }
 
     float mass = 1.f;
     float gravityScale = 1.f;
@@ -71,7 +73,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class Physics;
     RigidbodyType2D _type = RigidbodyType2D::Dynamic;
     void* _body = nullptr;  // owned by Physics
@@ -80,7 +82,7 @@ private:
 };
 
 class Physics2D {
-public:
+  public:
     static Vector2 gravity();
     static void SetGravity(Vector2 g);
     // The last-made active collider containing the point (what is drawn on top is made later).
@@ -92,7 +94,7 @@ public:
 
 // The world's physics: Box2D behind the components above.
 class Physics {
-public:
+  public:
     Physics();
     ~Physics();
     void Step(float dt);
@@ -104,7 +106,7 @@ public:
     Vector2 gravity() const;
     void SetGravity(Vector2 g);
 
-private:
+  private:
     friend class Rigidbody2D;
     struct Impl;
     std::unique_ptr<Impl> _impl;

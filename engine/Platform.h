@@ -16,7 +16,7 @@ namespace engine {
 class World;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual bool headless() const = 0;
     // Appends the input seen since the last call; false once the player closed the window.

@@ -17,7 +17,9 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-inline uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+inline uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -27,7 +29,9 @@ void Random::InitState(uint64_t seed) {
     for (auto& word : g_state.s) word = SplitMix(x);
 }
 
-uint64_t Random::Seed() { return g_state.seed; }
+uint64_t Random::Seed() {
+    return g_state.seed;
+}
 
 uint64_t Random::Next() {
     auto& s = g_state.s;
@@ -50,8 +54,12 @@ int Random::Range(int min, int maxExclusive) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(pick));
 }
 
-float Random::Value() { return static_cast<float>((Next() >> 40) / static_cast<double>((1u << 24) - 1)); }
+float Random::Value() {
+    return static_cast<float>((Next() >> 40) / static_cast<double>((1u << 24) - 1));
+}
 
-float Random::Range(float min, float maxInclusive) { return min + (maxInclusive - min) * Value(); }
+float Random::Range(float min, float maxInclusive) {
+    return min + (maxInclusive - min) * Value();
+}
 
 }  // namespace engine

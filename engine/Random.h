@@ -8,7 +8,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     // An integer in [min, maxExclusive); min when the range is empty.
     static int Range(int min, int maxExclusive);
     // A float in [min, maxInclusive].
@@ -19,7 +19,7 @@ public:
     static void InitState(uint64_t seed);
     static uint64_t Seed();
 
-private:
+  private:
     static uint64_t Next();
 };
 

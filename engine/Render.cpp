@@ -68,7 +68,8 @@ int Sprites::LoadFolder(const std::string& folder) {
         const std::string name = file.stem().string();
         Vector2 size = ReadSvgSize(file.string()) / kUnitsPerWorldUnit;
         if (size.x <= 0 || size.y <= 0) {
-            Log::Warning("Sprite file " + file.string() + " has no width and height (expected <svg width=\"..\" height=\"..\">)");
+            Log::Warning("Sprite file " + file.string() +
+                         " has no width and height (expected <svg width=\"..\" height=\"..\">)");
             size = {0.5f, 0.5f};
         }
         auto it = t.byName.find(name);
@@ -88,31 +89,41 @@ int Sprites::Find(const std::string& name) {
     auto it = t.byName.find(name);
     if (it != t.byName.end()) return it->second;
     if (t.reportedMissing.insert(name).second)
-        Log::Error("Sprite \"" + name + "\" not found (expected assets/art/" + name + ".svg); drawing a placeholder");
+        Log::Error("Sprite \"" + name + "\" not found (expected assets/art/" + name +
+                   ".svg); drawing a placeholder");
     return kMissing;
 }
 
-bool Sprites::Exists(const std::string& name) { return Table().byName.count(name) != 0; }
+bool Sprites::Exists(const std::string& name) {
+    return Table().byName.count(name) != 0;
+}
 
 const std::string& Sprites::Name(int id) {
     static const std::string missing = "(missing)";
     auto& t = Table();
-    return id >= 0 && id < static_cast<int>(t.entries.size()) ? t.entries[static_cast<size_t>(id)].name : missing;
+    return id >= 0 && id < static_cast<int>(t.entries.size())
+               ? t.entries[static_cast<size_t>(id)].name
+               : missing;
 }
 
 const std::string& Sprites::Path(int id) {
     static const std::string none;
     auto& t = Table();
-    return id >= 0 && id < static_cast<int>(t.entries.size()) ? t.entries[static_cast<size_t>(id)].path : none;
+    return id >= 0 && id < static_cast<int>(t.entries.size())
+               ? t.entries[static_cast<size_t>(id)].path
+               : none;
 }
 
 Vector2 Sprites::Size(int id) {
     auto& t = Table();
-    return id >= 0 && id < static_cast<int>(t.entries.size()) ? t.entries[static_cast<size_t>(id)].size
-                                                              : Vector2{0.5f, 0.5f};
+    return id >= 0 && id < static_cast<int>(t.entries.size())
+               ? t.entries[static_cast<size_t>(id)].size
+               : Vector2{0.5f, 0.5f};
 }
 
-int Sprites::Count() { return static_cast<int>(Table().entries.size()); }
+int Sprites::Count() {
+    return static_cast<int>(Table().entries.size());
+}
 
 void Sprites::Clear() {
     auto& t = Table();
@@ -128,9 +139,13 @@ void Renderer::Awake() {
     _drawOrder = next++;
     world().Register<Renderer>(this);
 }
-void Renderer::OnDestroy() { world().Unregister<Renderer>(this); }
+void Renderer::OnDestroy() {
+    world().Unregister<Renderer>(this);
+}
 
-void SpriteRenderer::SetSprite(const std::string& name) { sprite = Sprites::Find(name); }
+void SpriteRenderer::SetSprite(const std::string& name) {
+    sprite = Sprites::Find(name);
+}
 
 bool SpriteRenderer::FillDrawItem(DrawItem& item, std::vector<std::string>&) const {
     item.sprite = sprite;
@@ -157,16 +172,24 @@ bool Text::FillDrawItem(DrawItem& item, std::vector<std::string>& texts) const {
     return true;
 }
 
-void Button::Awake() { world().Register<Button>(this); }
-void Button::OnDestroy() { world().Unregister<Button>(this); }
+void Button::Awake() {
+    world().Register<Button>(this);
+}
+void Button::OnDestroy() {
+    world().Unregister<Button>(this);
+}
 
 bool Button::Contains(Vector2 p) const {
     const Vector3 local = gameObject()->InverseTransformPoint(p);
     return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
 }
 
-void Camera::Awake() { world().Register<Camera>(this); }
-void Camera::OnDestroy() { world().Unregister<Camera>(this); }
+void Camera::Awake() {
+    world().Register<Camera>(this);
+}
+void Camera::OnDestroy() {
+    world().Unregister<Camera>(this);
+}
 
 Camera* Camera::main() {
     World* w = World::Current();
@@ -180,23 +203,31 @@ Camera* Camera::main() {
     return first;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+float Camera::aspect() const {
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
 
 namespace {
 Vector3 ScreenToWorld(Vector3 screen, Vector3 camPos, float size) {
     const float h = static_cast<float>(Screen::height()), w = static_cast<float>(Screen::width());
     const float unitsPerPixel = 2 * size / h;
-    return {camPos.x + (screen.x - w / 2) * unitsPerPixel, camPos.y + (screen.y - h / 2) * unitsPerPixel, screen.z};
+    return {camPos.x + (screen.x - w / 2) * unitsPerPixel,
+            camPos.y + (screen.y - h / 2) * unitsPerPixel, screen.z};
 }
 Vector3 WorldToScreen(Vector3 world, Vector3 camPos, float size) {
     const float h = static_cast<float>(Screen::height()), w = static_cast<float>(Screen::width());
     const float pixelsPerUnit = h / (2 * size);
-    return {w / 2 + (world.x - camPos.x) * pixelsPerUnit, h / 2 + (world.y - camPos.y) * pixelsPerUnit, world.z};
+    return {w / 2 + (world.x - camPos.x) * pixelsPerUnit,
+            h / 2 + (world.y - camPos.y) * pixelsPerUnit, world.z};
 }
 }  // namespace
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ScreenToWorld(s, gameObject()->position(), orthographicSize); }
-Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return WorldToScreen(w, gameObject()->position(), orthographicSize); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    return ScreenToWorld(s, gameObject()->position(), orthographicSize);
+}
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
+    return WorldToScreen(w, gameObject()->position(), orthographicSize);
+}
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     return ScreenToWorldPoint({v.x * Screen::width(), v.y * Screen::height(), v.z});
 }
@@ -205,8 +236,12 @@ Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
     return {s.x / Screen::width(), s.y / Screen::height(), s.z};
 }
 
-Vector3 OverlayScreenToWorld(Vector2 s) { return ScreenToWorld(s, {}, kOverlayCameraSize); }
-Vector3 OverlayWorldToScreen(Vector3 w) { return WorldToScreen(w, {}, kOverlayCameraSize); }
+Vector3 OverlayScreenToWorld(Vector2 s) {
+    return ScreenToWorld(s, {}, kOverlayCameraSize);
+}
+Vector3 OverlayWorldToScreen(Vector3 w) {
+    return WorldToScreen(w, {}, kOverlayCameraSize);
+}
 
 // ---- The draw list ------------------------------------------------------------------------
 

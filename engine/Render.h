@@ -19,7 +19,7 @@ enum class RenderLayer : uint8_t { World, Overlay };
 // Sprites are the SVG files of assets/art, by file stem. Their world size is their SVG size at
 // 100 units per world unit.
 class Sprites {
-public:
+  public:
     static constexpr float kUnitsPerWorldUnit = 100.f;
     static constexpr int kMissing = -1;
 
@@ -36,7 +36,7 @@ public:
 };
 
 class Renderer : public Component {
-public:
+  public:
     int sortingOrder = 0;
     Color color = Color::White();
     RenderLayer layer = RenderLayer::World;
@@ -47,12 +47,12 @@ public:
     virtual bool FillDrawItem(struct DrawItem& item, std::vector<std::string>& texts) const = 0;
     uint64_t drawOrder() const { return _drawOrder; }
 
-private:
+  private:
     uint64_t _drawOrder = 0;
 };
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(const std::string& spriteName) { SetSprite(spriteName); }
     void SetSprite(const std::string& name);
@@ -69,7 +69,7 @@ enum class FillMethod : uint8_t { Horizontal, Vertical };
 
 // A UI image: a sprite on the overlay layer that can be partly filled (bars, lantern water).
 class Image : public SpriteRenderer {
-public:
+  public:
     Image() { layer = RenderLayer::Overlay; }
     explicit Image(const std::string& spriteName) : Image() { SetSprite(spriteName); }
     float fillAmount = 1.f;
@@ -80,7 +80,7 @@ public:
 enum class TextAlign : uint8_t { Left, Center, Right };
 
 class Text : public Renderer {
-public:
+  public:
     Text() = default;
     Text(std::string t, float size) : text(std::move(t)), fontSize(size) {}
     std::string text;
@@ -94,7 +94,7 @@ public:
 // A tap target on the overlay layer (or the world, when its layer says so): a box of `size`
 // around its object. A press that starts and ends on it calls onClick.
 class Button : public Component {
-public:
+  public:
     Vector2 size{1, 0.6f};
     bool interactable = true;
     RenderLayer layer = RenderLayer::Overlay;
@@ -106,7 +106,7 @@ public:
     void OnDisable() override { _pressed = false; }
     bool Contains(Vector2 worldPoint) const;
 
-private:
+  private:
     friend class World;
     bool _pressed = false;
 };
@@ -117,7 +117,7 @@ Vector3 OverlayWorldToScreen(Vector3 world);
 inline constexpr float kOverlayCameraSize = 5.f;
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5.f;
     Color backgroundColor = Color::FromBytes(30, 24, 48);
 

@@ -10,7 +10,8 @@ namespace engine {
 namespace {
 
 bool Finished(const RunStats& stats, const RunOptions& options) {
-    return (options.maxFrames >= 0 && stats.ticks >= options.maxFrames) || Application::QuitRequested();
+    return (options.maxFrames >= 0 && stats.ticks >= options.maxFrames) ||
+           Application::QuitRequested();
 }
 
 void TickOnce(World& world, Platform& platform, const InputFrame& frame, RunStats& stats,
@@ -48,7 +49,8 @@ RunStats RunGame(World& world, Platform& platform, const RunOptions& options) {
     while (open && !stop && !Finished(stats, options)) {
         open = platform.PollEvents(pending);
         int ticks = clock.Advance(platform.Now());
-        if (options.maxFrames >= 0) ticks = static_cast<int>(std::min<int64_t>(ticks, options.maxFrames - stats.ticks));
+        if (options.maxFrames >= 0)
+            ticks = static_cast<int>(std::min<int64_t>(ticks, options.maxFrames - stats.ticks));
         for (int i = 0; i < ticks && !stop; ++i) {
             TickOnce(world, platform, pending, stats, options, stop);
             pending.events.clear();

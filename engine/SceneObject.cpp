@@ -7,9 +7,15 @@
 
 namespace engine {
 
-World& Component::world() const { return _object->world(); }
-uint64_t Component::StartSequence(Sequence sequence) { return _object->StartSequence(std::move(sequence)); }
-void Component::StopAllSequences() { _object->StopAllSequences(); }
+World& Component::world() const {
+    return _object->world();
+}
+uint64_t Component::StartSequence(Sequence sequence) {
+    return _object->StartSequence(std::move(sequence));
+}
+void Component::StopAllSequences() {
+    _object->StopAllSequences();
+}
 
 SceneObject::SceneObject(World& world, ObjectId id, std::string name)
     : _world(&world), _id(id), _name(std::move(name)) {}
@@ -74,8 +80,8 @@ void SceneObject::ComputeWorld() const {
     const float r = _localRotation * Mathf::Deg2Rad;
     const float c = std::cos(r), s = std::sin(r);
     // Local matrix: translate * rotate * scale.
-    const float l[6] = {c * _localScale.x, s * _localScale.x, -s * _localScale.y, c * _localScale.y,
-                        _localPosition.x, _localPosition.y};
+    const float l[6] = {c * _localScale.x, s * _localScale.x, -s * _localScale.y,
+                        c * _localScale.y, _localPosition.x,  _localPosition.y};
     if (_parent) {
         const float* p = _parent->worldMatrix();
         _m[0] = p[0] * l[0] + p[2] * l[1];
@@ -161,7 +167,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (keepWorld) {
         const Vector3 parentScale = parent ? parent->lossyScale() : Vector3::One();
         _localScale = {parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
-                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y, _localScale.z};
+                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                       _localScale.z};
         _localRotation = parent ? worldRot - parent->rotation() : worldRot;
         _localPosition = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
     }
@@ -203,8 +210,12 @@ uint64_t SceneObject::StartSequence(Sequence sequence) {
     return _world->StartSequence(this, std::move(sequence));
 }
 
-void SceneObject::StopSequence(uint64_t id) { _world->StopSequence(id); }
-void SceneObject::StopAllSequences() { _world->StopSequencesOf(this); }
+void SceneObject::StopSequence(uint64_t id) {
+    _world->StopSequence(id);
+}
+void SceneObject::StopAllSequences() {
+    _world->StopSequencesOf(this);
+}
 
 namespace {
 Sequence DelayedCall(std::function<void()> fn, float seconds) {

@@ -20,7 +20,7 @@ class SceneObject;
 
 // The base of every scene script.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     // Called once, right after the component is added. May set up fields and add components.
@@ -46,7 +46,7 @@ public:
     uint64_t StartSequence(Sequence sequence);
     void StopAllSequences();
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     SceneObject* _object = nullptr;
@@ -61,7 +61,7 @@ struct ObjectId {
 };
 
 class SceneObject {
-public:
+  public:
     SceneObject(World& world, ObjectId id, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -155,7 +155,7 @@ public:
     // Increments when the transform of this object or an ancestor changes (for cached world data).
     uint64_t transformVersion() const;
 
-private:
+  private:
     friend class World;
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy(bool parentActive);
@@ -186,7 +186,7 @@ private:
     mutable float _worldRotation = 0;
     mutable uint64_t _transformVersion = 0;
 
-public:
+  public:
     // The world matrix (for renderers): x' = m[0]x + m[2]y + m[4], y' = m[1]x + m[3]y + m[5].
     const float* worldMatrix() const;
 };
@@ -194,15 +194,17 @@ public:
 // A reference that may outlive its target: reads as null once the target has been destroyed.
 template <typename T = SceneObject>
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(T* target);  // NOLINT: references are made from plain pointers everywhere
     T* Get() const;
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    bool operator==(const ObjectRef& o) const { return _world == o._world && _id == o._id && _component == o._component; }
+    bool operator==(const ObjectRef& o) const {
+        return _world == o._world && _id == o._id && _component == o._component;
+    }
 
-private:
+  private:
     World* _world = nullptr;
     ObjectId _id;
     T* _component = nullptr;

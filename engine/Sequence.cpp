@@ -37,7 +37,9 @@ std::coroutine_handle<> Sequence::await_suspend(Handle parent) noexcept {
 }
 
 namespace {
-WaitRequest& RootWait(Sequence::Handle h) { return h.promise().root.promise().wait; }
+WaitRequest& RootWait(Sequence::Handle h) {
+    return h.promise().root.promise().wait;
+}
 }  // namespace
 
 void Wait::await_suspend(Sequence::Handle h) const noexcept {

@@ -11,10 +11,14 @@
 //
 // Timing rule: a sequence resumes only in the sequence step of a tick (see World::Tick). Wait(s)
 // lasts n = max(1, round(s * 60)) ticks: started in tick T, it resumes in tick T + n, so a 0.5 s
-// wait resumes on the 30th tick after the one it started in. NextFrame() resumes in the next tick;
-// EndOfFrame() resumes after this tick's physics step; WaitUntil(pred) resumes in the first
-// sequence step at which pred() is true. A sequence may co_await another Sequence: the inner one
-// runs at once and the outer one resumes when it ends.
+// wait resumes on the 30th tick after the one it started in.
+//
+// Write sequences as functions or member functions taking their inputs by value or pointer. A
+// lambda coroutine keeps its captures in the lambda object, so never start one from a temporary
+// lambda (`StartSequence([&]() -> Sequence {...}())` reads freed memory once it resumes).
+// NextFrame() resumes in the next tick; EndOfFrame() resumes after this tick's physics step;
+// WaitUntil(pred) resumes in the first sequence step at which pred() is true. A sequence may
+// co_await another Sequence: the inner one runs at once and the outer one resumes when it ends.
 #pragma once
 
 #include <coroutine>
@@ -33,7 +37,7 @@ struct WaitRequest {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -78,7 +82,7 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     void Reset() {
         if (_handle) _handle.destroy();
         _handle = {};

@@ -37,7 +37,9 @@ int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
     return it == _values.end() ? defaultValue : it->second;
 }
 
-bool SettingsStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }
+bool SettingsStore::HasKey(const std::string& key) const {
+    return _values.count(key) != 0;
+}
 
 void SettingsStore::SetInt(const std::string& key, int value) {
     _values[key] = value;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     // The store of the current data folder (reloaded when the folder changes).
     static SettingsStore& Instance();
 
@@ -21,7 +21,7 @@ public:
     void Reload();
     const std::string& FilePath() const { return _path; }
 
-private:
+  private:
     void Save() const;
     std::string _path;
     std::map<std::string, int> _values;

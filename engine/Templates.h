@@ -12,7 +12,7 @@ namespace engine {
 using TemplateFactory = std::function<SceneObject*(World& world, SceneObject* parent)>;
 
 class Templates {
-public:
+  public:
     static void Register(const std::string& name, TemplateFactory factory);
     static bool Exists(const std::string& name);
     // Builds the template under `parent` (or as a root). An unknown name is logged and gives an

@@ -7,18 +7,20 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static constexpr int kTicksPerSecond = 60;
     static constexpr float kFrameTime = 1.f / kTicksPerSecond;
 
     // Ticks run so far; the first tick is 1.
     static int64_t frameCount() { return s_frameCount; }
     // Seconds since the start of the run, from the tick count.
-    static float time() { return static_cast<float>(static_cast<double>(s_frameCount) / kTicksPerSecond); }
+    static float time() {
+        return static_cast<float>(static_cast<double>(s_frameCount) / kTicksPerSecond);
+    }
     // The fixed frame time, the same headless and windowed.
     static constexpr float deltaTime() { return kFrameTime; }
 
-private:
+  private:
     friend class World;
     static inline int64_t s_frameCount = 0;
 };
@@ -26,14 +28,14 @@ private:
 // Turns wall-clock time into a number of fixed ticks to run: 60 per second whatever the screen's
 // refresh rate, at most a few per frame so a stall does not turn into a burst.
 class StepClock {
-public:
+  public:
     explicit StepClock(int maxTicksPerFrame = 4) : _maxTicks(maxTicksPerFrame) {}
     // Call once per frame with the wall clock in seconds; returns the ticks to run now.
     int Advance(double nowSeconds);
     // Seconds until the next tick is due (for sleeping when nothing changes).
     double SecondsUntilNextTick() const;
 
-private:
+  private:
     int _maxTicks;
     bool _started = false;
     double _last = 0;

@@ -33,9 +33,13 @@ World::~World() {
     if (g_current == this) g_current = _previousCurrent;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
-int64_t World::tickCount() const { return Time::frameCount(); }
+int64_t World::tickCount() const {
+    return Time::frameCount();
+}
 
 // ---- Objects ------------------------------------------------------------------------------
 
@@ -49,7 +53,8 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
         _slots.emplace_back();
         _generations.push_back(1);
     }
-    _slots[slot] = std::make_unique<SceneObject>(*this, ObjectId{slot, _generations[slot]}, std::move(name));
+    _slots[slot] =
+        std::make_unique<SceneObject>(*this, ObjectId{slot, _generations[slot]}, std::move(name));
     SceneObject* object = _slots[slot].get();
     object->_creationOrder = _nextCreation++;
     ++_liveObjects;
@@ -74,7 +79,8 @@ void World::Destroy(SceneObject* object) {
 void World::DontDestroyOnLoad(SceneObject* object) {
     if (!object) return;
     if (object->_parent) {
-        Log::Warning("DontDestroyOnLoad: \"" + object->name() + "\" is not a root object; its root is kept");
+        Log::Warning("DontDestroyOnLoad: \"" + object->name() +
+                     "\" is not a root object; its root is kept");
         while (object->_parent) object = object->_parent;
     }
     object->_persistent = true;
@@ -115,7 +121,9 @@ void World::RegisterComponent(Component* component) {
     _components.push_back(component);
 }
 
-void World::OnDeactivated(SceneObject* object) { StopSequencesOf(object); }
+void World::OnDeactivated(SceneObject* object) {
+    StopSequencesOf(object);
+}
 
 void World::ApplyDestroys() {
     if (_pendingDestroy.empty()) return;
@@ -167,7 +175,8 @@ void World::RegisterScene(std::string name, std::function<void(World&)> build) {
 }
 
 bool World::HasScene(const std::string& name) const {
-    return std::any_of(_sceneList.begin(), _sceneList.end(), [&](auto& s) { return s.name == name; });
+    return std::any_of(_sceneList.begin(), _sceneList.end(),
+                       [&](auto& s) { return s.name == name; });
 }
 
 namespace {
@@ -180,7 +189,8 @@ std::string SceneNames(const std::vector<SceneInfo>& list) {
 
 void World::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
-        Log::Error("Scene \"" + name + "\" cannot be loaded: it is not registered (expected one of " +
+        Log::Error("Scene \"" + name +
+                   "\" cannot be loaded: it is not registered (expected one of " +
                    SceneNames(_sceneList) + ")");
         return;
     }
@@ -189,7 +199,8 @@ void World::LoadScene(const std::string& name) {
 
 void World::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(_sceneList.size())) {
-        Log::Error("Scene index " + std::to_string(buildIndex) + " cannot be loaded (expected 0 to " +
+        Log::Error("Scene index " + std::to_string(buildIndex) +
+                   " cannot be loaded (expected 0 to " +
                    std::to_string(static_cast<int>(_sceneList.size()) - 1) + ")");
         return;
     }
@@ -246,8 +257,8 @@ void World::ApplySceneLoad() {
 uint64_t World::StartSequence(SceneObject* owner, Sequence sequence) {
     if (!sequence.Valid()) return 0;
     if (!owner || !owner->_activeInHierarchy || owner->_pendingDestroy) {
-        Log::Warning("A timed sequence cannot start on \"" + (owner ? owner->name() : std::string("null")) +
-                     "\": the object is inactive");
+        Log::Warning("A timed sequence cannot start on \"" +
+                     (owner ? owner->name() : std::string("null")) + "\": the object is inactive");
         return 0;
     }
     auto handle = sequence.Release();
@@ -301,10 +312,15 @@ void World::ResumeDueSequences() {
         bool due = false;
         switch (w.kind) {
             case WaitKind::Ticks:
-            case WaitKind::NextFrame: due = now >= w.dueTick; break;
-            case WaitKind::Until: due = w.until && w.until(); break;
+            case WaitKind::NextFrame:
+                due = now >= w.dueTick;
+                break;
+            case WaitKind::Until:
+                due = w.until && w.until();
+                break;
             case WaitKind::None:
-            case WaitKind::EndOfFrame: break;
+            case WaitKind::EndOfFrame:
+                break;
         }
         if (due) Resume(r);
     }
@@ -331,7 +347,8 @@ void World::UpdateButtons() {
     Camera* cam = Camera::main();
     auto hit = [&](Button* b) {
         if (!b->interactable || !b->enabled || !b->gameObject()->activeInHierarchy()) return false;
-        const Vector3 world = b->layer == RenderLayer::Overlay ? OverlayScreenToWorld(in.pointerPosition())
+        const Vector3 world = b->layer == RenderLayer::Overlay
+                                  ? OverlayScreenToWorld(in.pointerPosition())
                               : cam ? cam->ScreenToWorldPoint(in.pointerPosition())
                                     : Vector3{};
         return b->Contains(world.xy());
@@ -339,8 +356,10 @@ void World::UpdateButtons() {
     if (in.pointerDown()) {
         Button* top = nullptr;
         for (auto* b : _buttons)
-            if (hit(b) && (!top || (b->layer == RenderLayer::Overlay && top->layer == RenderLayer::World) ||
-                           (b->layer == top->layer && b->gameObject()->creationOrder() > top->gameObject()->creationOrder())))
+            if (hit(b) &&
+                (!top || (b->layer == RenderLayer::Overlay && top->layer == RenderLayer::World) ||
+                 (b->layer == top->layer &&
+                  b->gameObject()->creationOrder() > top->gameObject()->creationOrder())))
                 top = b;
         if (top) top->_pressed = true;
     }
@@ -360,7 +379,8 @@ void World::UpdateButtons() {
 void World::AdvanceAnimators() {
     for (size_t i = 0; i < _animators.size(); ++i) {
         Animator* a = _animators[i];
-        if (a && a->enabled && a->gameObject()->activeInHierarchy() && !a->gameObject()->destroyed())
+        if (a && a->enabled && a->gameObject()->activeInHierarchy() &&
+            !a->gameObject()->destroyed())
             a->Advance(Time::kFrameTime);
     }
 }
@@ -373,13 +393,17 @@ void World::Tick(const InputFrame& frame) {
     const size_t count = _components.size();
     for (size_t i = 0; i < count && i < _components.size(); ++i) {
         Component* c = _components[i];
-        if (c->_started || !c->enabled || c->_object->_pendingDestroy || !c->_object->_activeInHierarchy) continue;
+        if (c->_started || !c->enabled || c->_object->_pendingDestroy ||
+            !c->_object->_activeInHierarchy)
+            continue;
         c->_started = true;
         c->Start();
     }
     for (size_t i = 0; i < count && i < _components.size(); ++i) {
         Component* c = _components[i];
-        if (!c->_started || !c->enabled || c->_object->_pendingDestroy || !c->_object->_activeInHierarchy) continue;
+        if (!c->_started || !c->enabled || c->_object->_pendingDestroy ||
+            !c->_object->_activeInHierarchy)
+            continue;
         c->Update();
     }
 

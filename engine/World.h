@@ -39,7 +39,7 @@ struct SceneInfo {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -116,7 +116,7 @@ public:
     void Unregister(T* item);
     const std::vector<Camera*>& cameras() const { return _cameras; }
 
-private:
+  private:
     friend class SceneObject;
     struct Running {
         uint64_t id;
@@ -172,13 +172,21 @@ private:
 };
 
 template <>
-inline std::vector<Renderer*>& World::RegistryOf<Renderer>() { return _renderers; }
+inline std::vector<Renderer*>& World::RegistryOf<Renderer>() {
+    return _renderers;
+}
 template <>
-inline std::vector<Button*>& World::RegistryOf<Button>() { return _buttons; }
+inline std::vector<Button*>& World::RegistryOf<Button>() {
+    return _buttons;
+}
 template <>
-inline std::vector<Camera*>& World::RegistryOf<Camera>() { return _cameras; }
+inline std::vector<Camera*>& World::RegistryOf<Camera>() {
+    return _cameras;
+}
 template <>
-inline std::vector<Animator*>& World::RegistryOf<Animator>() { return _animators; }
+inline std::vector<Animator*>& World::RegistryOf<Animator>() {
+    return _animators;
+}
 
 template <typename T>
 void World::Register(T* item) {

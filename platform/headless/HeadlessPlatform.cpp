@@ -15,8 +15,9 @@ void HeadlessPlatform::ScriptInput(int64_t tick, engine::InputFrame& frame) {
 }
 
 bool HeadlessPlatform::SaveScreenshot(const std::string& path) {
-    engine::Log::Error("Cannot save a screenshot to " + path +
-                       " in a headless run (expected a window: run under Xvfb or SDL_VIDEODRIVER=offscreen)");
+    engine::Log::Error(
+        "Cannot save a screenshot to " + path +
+        " in a headless run (expected a window: run under Xvfb or SDL_VIDEODRIVER=offscreen)");
     return false;
 }
 

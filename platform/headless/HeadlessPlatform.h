@@ -10,13 +10,15 @@
 namespace platform {
 
 class NullAudio : public engine::AudioDevice {
-public:
-    void Submit(const std::vector<engine::AudioCommand>& commands) override { submitted += commands.size(); }
+  public:
+    void Submit(const std::vector<engine::AudioCommand>& commands) override {
+        submitted += commands.size();
+    }
     size_t submitted = 0;
 };
 
 class HeadlessPlatform : public engine::Platform {
-public:
+  public:
     bool headless() const override { return true; }
     bool PollEvents(engine::InputFrame&) override { return true; }
     void Present(const engine::DrawList& list) override { lastFrame = list; }
@@ -33,7 +35,7 @@ public:
 
     engine::DrawList lastFrame;
 
-private:
+  private:
     NullAudio _audio;
     std::map<int64_t, std::vector<engine::InputEvent>> _script;
     std::vector<engine::InputEvent> _next;

@@ -8,10 +8,13 @@
 using namespace engine;
 
 TEST(Animation, ClipPlayedByNameChangesItsTracksOverItsDuration) {
-    AnimationClips::Register({"test_pop", 0.5f, false,
-                              {{"", TrackProperty::Scale, {{0, 1, 1}, {0.5f, 2, 2, Ease::Linear}}, {}},
-                               {"Face", TrackProperty::Offset, {{0, 0, 0}, {0.5f, 0, 1, Ease::Linear}}, {}},
-                               {"Face", TrackProperty::Alpha, {{0, 1}, {0.5f, 0, 0, Ease::Linear}}, {}}}});
+    AnimationClips::Register(
+        {"test_pop",
+         0.5f,
+         false,
+         {{"", TrackProperty::Scale, {{0, 1, 1}, {0.5f, 2, 2, Ease::Linear}}, {}},
+          {"Face", TrackProperty::Offset, {{0, 0, 0}, {0.5f, 0, 1, Ease::Linear}}, {}},
+          {"Face", TrackProperty::Alpha, {{0, 1}, {0.5f, 0, 0, Ease::Linear}}, {}}}});
     World w;
     auto* o = w.CreateObject("bubble");
     auto* face = w.CreateObject("Face", o);
@@ -33,7 +36,11 @@ TEST(Animation, ClipPlayedByNameChangesItsTracksOverItsDuration) {
 }
 
 TEST(Animation, StatesMapToClipsAndUnknownNamesAreLoggedOnce) {
-    AnimationClips::Register({"test_idle", 1.f, true, {{"", TrackProperty::Rotation, {{0, 0}, {1, 90, 0, Ease::Linear}}, {}}}});
+    AnimationClips::Register(
+        {"test_idle",
+         1.f,
+         true,
+         {{"", TrackProperty::Rotation, {{0, 0}, {1, 90, 0, Ease::Linear}}, {}}}});
     World w;
     auto* o = w.CreateObject("cat");
     auto* animator = o->AddComponent<Animator>();

@@ -36,7 +36,8 @@ TEST(Physics, PointOverlapFindsTheColliderUnderThePoint) {
     ball->SetLocalPosition({1, -2, 0});
     ball->AddComponent<CircleCollider2D>()->radius = 0.25f;
 
-    EXPECT_EQ(Physics2D::OverlapPoint({1.1f, -2.1f})->gameObject(), ball) << "the later one is on top";
+    EXPECT_EQ(Physics2D::OverlapPoint({1.1f, -2.1f})->gameObject(), ball)
+        << "the later one is on top";
     EXPECT_EQ(Physics2D::OverlapPoint({-2, -3})->gameObject(), area);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     EXPECT_EQ(Physics2D::OverlapPointAll({1, -2}).size(), 2u);

@@ -45,7 +45,8 @@ TEST(StepClock, RunsSixtyTicksASecondWhateverTheRefreshRate) {
     for (double hz : {30.0, 60.0, 144.0}) {
         StepClock clock;
         int ticks = 0;
-        for (int frame = 0; frame <= static_cast<int>(hz * 10); ++frame) ticks += clock.Advance(frame / hz);
+        for (int frame = 0; frame <= static_cast<int>(hz * 10); ++frame)
+            ticks += clock.Advance(frame / hz);
         EXPECT_NEAR(ticks, 601, 1) << hz << " Hz";
     }
 }

@@ -81,8 +81,8 @@ TEST(SceneObject, HooksRunInTheirOrder) {
     w.Tick({});
     w.Destroy(o);
     w.Tick({});
-    EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnEnable",
-                                             "Update", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "OnDisable",
+                                             "OnEnable", "Update", "OnDisable", "OnDestroy"}));
 }
 
 TEST(SceneObject, DestroyedObjectReadsNullFromTheNextFrame) {

@@ -60,12 +60,14 @@ TEST(BadInput, EachGivesOneClearLineAndTheGameGoesOn) {
     Application::SetAssetsPath(LR_SOURCE_DIR "/assets");
     EXPECT_FALSE(Resources::LoadText("NoSuchText").has_value());
     EXPECT_TRUE(log.Contains("Text resource \"NoSuchText\" not found"));
-    EXPECT_FALSE(Resources::LoadText("../CMakeLists.txt").has_value()) << "names stay inside the assets folder";
+    EXPECT_FALSE(Resources::LoadText("../CMakeLists.txt").has_value())
+        << "names stay inside the assets folder";
 
     EXPECT_EQ(Sprites::Find("no_such_sprite"), Sprites::kMissing);
     EXPECT_EQ(Sprites::Find("no_such_sprite"), Sprites::kMissing);
     size_t spriteLines = 0;
-    for (auto& m : log.Messages()) spriteLines += m.text.find("\"no_such_sprite\"") != std::string::npos;
+    for (auto& m : log.Messages())
+        spriteLines += m.text.find("\"no_such_sprite\"") != std::string::npos;
     EXPECT_EQ(spriteLines, 1u) << "a missing sprite is reported once";
 
     EXPECT_EQ(Sprites::LoadFolder("/no/such/art"), 0);

@@ -44,7 +44,8 @@ TEST(Sequence, WaitsRoundToWholeTicks) {
         float seconds;
         int64_t ticks;
     };
-    for (Case c : {Case{0.f, 1}, Case{0.01f, 1}, Case{0.05f, 3}, Case{0.1f, 6}, Case{0.55f, 33}, Case{1.f, 60}})
+    for (Case c : {Case{0.f, 1}, Case{0.01f, 1}, Case{0.05f, 3}, Case{0.1f, 6}, Case{0.55f, 33},
+                   Case{1.f, 60}})
         EXPECT_EQ(Wait(c.seconds).ticks, c.ticks) << c.seconds;
 }
 
@@ -91,7 +92,8 @@ TEST(Sequence, MayDeactivateItsOwnObjectAndNestOthers) {
     };
     o->StartSequence(outer());
     TickN(w, 10);
-    EXPECT_EQ(log, (std::vector<std::string>{"inner start", "inner end", "outer after inner", "never"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"inner start", "inner end", "outer after inner", "never"}));
     EXPECT_EQ(w.runningSequences(), 0u);
 }
 
@@ -100,14 +102,18 @@ TEST(Sequence, EndOfFrameAndWaitUntil) {
     auto* o = w.CreateObject("o");
     bool flag = false;
     int64_t until = -1, endOfFrame = -1;
-    o->StartSequence([&]() -> Sequence {
+    // Lambda coroutines keep their captures in the lambda object, so the lambdas must outlive
+    // the sequences: named here, never temporaries.
+    auto waitForFlag = [&]() -> Sequence {
         co_await WaitUntil([&] { return flag; });
         until = Time::frameCount();
-    }());
-    o->StartSequence([&]() -> Sequence {
+    };
+    auto waitForEndOfFrame = [&]() -> Sequence {
         co_await EndOfFrame{};
         endOfFrame = Time::frameCount();
-    }());
+    };
+    o->StartSequence(waitForFlag());
+    o->StartSequence(waitForEndOfFrame());
     TickN(w, 1);
     EXPECT_EQ(endOfFrame, 1);
     TickN(w, 2);

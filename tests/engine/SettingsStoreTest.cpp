@@ -14,7 +14,8 @@ using namespace engine;
 
 namespace {
 std::string TempFolder(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("lr-") + name + "-" + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               (std::string("lr-") + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
