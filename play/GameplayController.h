@@ -1,0 +1,265 @@
+// The controller of one level in the game scene: the intro, the per-frame work, the launcher and
+// its queue, aiming and shooting, executing the board's kill and drop lists, scoring, and the
+// victory and defeat sequences. The board does the grid work and reports back through the lists
+// and flags below; only the end of a level is a direct call (AnnounceVictory, AnnounceDefeated).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/SceneObject.h"
+#include "engine/Sequence.h"
+
+namespace engine {
+class Text;
+class Image;
+class Animator;
+class Collider2D;
+}  // namespace engine
+
+class Bubble;
+class IBubbleBoard;
+class ArrowController;
+class Kid;
+class CannonBubbleManager;
+class Bottle;
+class BoosterManager;
+class GameSceneController;
+class MovingQueue;
+class GameManager;
+
+class GameplayController : public engine::Component {
+  public:
+    // Tuning.
+    float moveTimeARow = 0.15f;
+    float _FlyingSpeedDiv = 4.f;
+
+    // Scene references (set by the scene builder).
+    std::array<engine::SceneObject*, 3> StarTargetFlags{};
+    std::array<engine::SceneObject*, 3> StarDisplay{};
+    std::array<engine::SceneObject*, 3> StarDisplayGame{};
+    std::string BubblePrefab = "Bubble";
+    engine::SceneObject* LoadedPosition = nullptr;
+    engine::SceneObject* WaitingPosition = nullptr;
+    engine::SceneObject* PosWaitingPosition = nullptr;
+
+    int SHOOT_COUNT = 0;
+    float LowestBubblePos = 0, LowestBubblePosY = 0;
+
+    Bubble* _loadedBubble = nullptr;
+    Bubble* _waitingBubble = nullptr;
+    Bubble* _postWaitingBubble = nullptr;
+
+    float shootDelay = 0;
+    int BUBBLE_SHOOT = 0;
+    std::string ModePuzzlePrefab = "BubbleBoard";
+    std::string ModeEndlessPrefab = "BubbleBoardEndless";
+    IBubbleBoard* _bubbleBoard = nullptr;
+    engine::SceneObject* BoardAttachPoint = nullptr;
+    engine::Collider2D* touchableArea = nullptr;
+    engine::Collider2D* swapBubbleArea = nullptr;
+    engine::Animator* skeAnim = nullptr;
+    int stateIdx = 1;
+
+    ArrowController* _shootArrow = nullptr;
+    engine::ObjectRef<ArrowController> _shootArrow1;
+    engine::ObjectRef<ArrowController> _shootArrow2;
+    bool _usingArrow = false, _displayingArrow = false, _arrowUpgraded = false;
+    bool needUpdateArrowPosition = true;
+
+    std::vector<Bubble*> _flyingBubbles;
+    std::vector<Kid*> KitList;
+    std::vector<Bubble*> lstQuestion;
+    std::vector<Bubble*> lstSmokeBubble;
+    std::vector<CannonBubbleManager*> lstCannon;
+    engine::Vector3 MouseLastPosition;
+
+    bool gameStarted = false, gameEnded = false, gamePaused = false, allLoadingDone = false,
+         callStarted = false;
+    bool bubbleSwapping = false;
+    bool needUpdateStar = true;
+    bool needUpdateBullet = true;
+    bool needUpdateHUD = false;
+    bool NeedUpdateQuestionBubble = false;
+    bool isThrowing = false;
+
+    engine::Text* txtScore = nullptr;
+    engine::Text* txtWinScore = nullptr;
+    engine::Text* txtTarget = nullptr;
+    engine::Text* coinNumber = nullptr;
+    std::vector<engine::Text*> txtLevelLabels;
+    engine::Text* txtRemain = nullptr;
+    engine::SceneObject* CFP = nullptr;
+    Bottle* bottles = nullptr;
+    BoosterManager* booster = nullptr;
+    GameSceneController* gameSceneController = nullptr;
+    std::string strTmp;
+
+    int shootScoredCount = 0;
+    int shootDropedCount = 0;
+    bool isSuperAim = false;
+    bool isAntiBadboon = false, isAntiDeath = false, isAntiLaternDrain = false;
+
+    // The reusable waits, in their declared order; onePointThree holds 1.5 s.
+    engine::Wait zeroPointSix{0.6f}, zeroPointEight{0.8f}, zeroPointFour{0.4f}, zeroPointOne{0.1f},
+        zeroPointFive{0.5f}, zeroPointTwo{0.2f}, zeroPointTwentyFive{0.25f}, zeroPointThree{0.3f},
+        oneSecond{1.f}, onePointThree{1.5f}, twoSecond{2.f}, threeSecond{3.f};
+
+    std::vector<Bubble*> lstQueueBubble;  // the last element is the next bubble
+    engine::SceneObject* ReadyGoText = nullptr;
+    engine::SceneObject* _10moveLeft = nullptr;
+    bool startGamePhase1Ended = false;
+    float camMoveTime = 0;
+    bool NeedUpdateFlyingBubbles = false;
+    bool needUpdateRemainBubble = false;
+    int displayTarget = 0;
+    engine::SceneObject* Particle = nullptr;
+    engine::Image* Starbar = nullptr;
+    bool isRunningStarBar = false;
+    float scale = 0;
+    bool isShooting = false;
+    std::string subBubbleTextPrefab = "SubBubbleText";
+    std::string addBubbleTextPrefab = "AddBubbleText";
+    int ReduedShootBubble = 0, AddedShootBubble = 0;
+    int minusAmount = 0;
+    int curState = 0, curIdx = 0;
+    int BigCatState = 0;
+    engine::Animator* FinishGameAnimator = nullptr;
+    float waitToFinishTime = 0;
+    int coinNum = 0;
+    std::vector<Bubble*> KillList;
+    std::vector<Bubble*> DropList;
+    bool NeedExecutingBubbleList = false;
+    engine::SceneObject* ComboDisplayer = nullptr;
+    engine::Text* ComboNumText = nullptr;
+    engine::Animator* FairyAnimator = nullptr;
+    MovingQueue* MoveControl = nullptr;
+    int state = 0;
+
+    // Class values.
+    static inline float scaleRate = 1.f;
+    static inline int WinStreak = 0;
+    static inline float LeftWall = -2.15f, RightWall = 2.2f;
+    static inline float TopWall = 3.f, BotWall = 0.f;
+    static inline float BotLimit = 0.f, TopLimit = 3.f;
+    static inline float EXECUTE_DELAY_TIME = 0.f;
+    static inline float DROP_DELAY_TIME = 0.f;
+    static inline bool WAIT_TO_KILL = false;
+    static inline bool needWait = false;
+    static inline GameplayController* Instance = nullptr;
+    static constexpr float SHOOT_DELAY_TIME = 0.5f;
+
+    // Hooks. Awake publishes Instance; Start clears the anti flags; Update is the per-frame work;
+    // OnDestroy unpublishes Instance.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // The play state: a Configurations::State value or the plain numbers 4 (losing), 5 (winning)
+    // and 0 (resumed after bought bubbles).
+    int State() const { return state; }
+    void SetState(int value) { state = value; }
+    bool IsSuperAim() const { return isSuperAim; }
+    void SetIsSuperAim(bool value) { isSuperAim = value; }
+
+    // Level flow.
+    void StartGame();
+    void AnnounceVictory();
+    void AnnounceDefeated();
+    bool HasAnyChance() const;
+    void UpdateHUD();
+    void UpdateTarget();
+    std::vector<Bubble*>& GetQueueBubble() { return lstQueueBubble; }
+    void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
+    void AddKitToKitList(Kid* kid);
+    void InitBubbles();
+    void SetAnimation(int animState, int idx);
+    static int GetStateIndex(float angle);
+
+    // Aiming and shooting.
+    void UpdateTouchInput();
+    void TouchBegan(engine::Vector3 p);
+    void TouchMoved(engine::Vector3 p);
+    void TouchEnded(engine::Vector3 p);
+    void TouchCanceled(engine::Vector3 p) { (void)p; }
+    void UpdateArrow();
+    engine::Sequence WaitThrow(engine::Vector3 p);
+    void ShootBubble(engine::Vector3 pos);
+    engine::Vector3 GetVelocity(float angle) const;
+    static float GetArrow1Angle(float angle);
+    static float GetArrow2Angle(float angle);
+    // The wall test installed as every launcher bubble's motion delegate: 0 nothing, 1 left
+    // wall, 2 right wall, 3 top, 4 discarded below the bottom after a bounce.
+    int onBubbleMove(engine::Vector3 position, Bubble* b);
+    void UpdateFlyingBubbles();
+    void CreateBranchArrow();
+    void DestroyBranchArrow();
+    void PowerUp(int id);
+    // The aim angle in degrees of a world point, measured at the loaded slot.
+    float AngleTo(engine::Vector3 p) const;
+
+    // The queue.
+    void InitPoolingBubble();
+    Bubble* CreateQueueBubble();
+    void CreateBubbleBullet(int id);
+    void UpdateBarrel();
+    void LoadBubbleBullet();
+    void UpdateBulletBubbles();
+    bool ExistInBubbleBoard(int ID) const;
+    engine::Sequence SwappingBubble();
+    void SwapShowingPartChild(engine::SceneObject* part);
+    static void AddExtraShoot(int addNumber);
+    void Add10ExtraShoot(int addNumber);
+    // Moves any object like MovingQueue::tweenTo, without touching a mover's fields.
+    engine::Sequence tweenTo(engine::SceneObject* obj, engine::Vector3 destination, float duration,
+                             engine::Vector3 manipulate, float delayTime = 0);
+    // Bubbles left to shoot: the queue plus every occupied launcher slot.
+    int RemainingBubbles() const;
+
+    // Resolution and scoring.
+    void AddBubbleToKillList(Bubble* b);
+    void AddBubbleToDropList(Bubble* b);
+    engine::Sequence ExecuteBubbleLists();
+    static engine::Vector3 CalculateLowestPosition(const std::vector<Bubble*>& list);
+    void GiveBubblePoint(int point);
+    void GiveComboReward(bool drop, int size);
+    void SetComboCount(int inc);
+    void AddRescuedKidBubble();
+    void IncreaseResource();
+    void PopLanternFill(int ID, engine::Vector3 Pos);
+    void UpdateBottleStatus(int bubbleType, bool isForced);
+    void ShowLoseMenu();
+    engine::Sequence StarBarProcess();
+    void ShowStarBar(int i);
+    void ShowComboPopup(int combo);
+    engine::Sequence StartVictorySequence();
+    engine::Sequence StartDefeatSequence();
+    engine::Sequence ShowWinMenuSequence(int star, int bonusCoin);
+    engine::Sequence ShowLoseMenuSequence();
+
+    // Turn-driven bubbles. Sequences are started on the controller's own object by their callers
+    // (StartSequence(ReduceShootTrigger(pos))) so that they outlive the bubble that set them off.
+    void AddToLstSmokeBubble(Bubble* b);
+    void RemoveToLstSmokeBubble(Bubble* b);
+    void AddToListCannon(CannonBubbleManager* c);
+    void RemoveToListCannon(CannonBubbleManager* c);
+    engine::Sequence UpdateSmokeBubble();
+    engine::Sequence UpdateCannonBubble();
+    engine::Sequence UpdateQuestionMarkBubbles(engine::Wait wait);
+    engine::Sequence ReduceShootTrigger(engine::Vector3 pos);
+    engine::Sequence AddShootTrigger(engine::Vector3 pos);
+
+  private:
+    engine::Sequence IntroPhase1();
+    engine::Sequence IntroPhase2();
+    engine::Sequence TenMovesLeftBanner();
+    engine::Sequence SuperAimRecolour(Bubble* loaded);
+    void PlayCue(const std::string& cue);
+    GameManager* manager() const;
+    bool ShopOpen() const;
+    engine::SceneObject* ColliderAt(engine::Vector3 p) const;
+};
