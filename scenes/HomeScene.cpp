@@ -1,0 +1,46 @@
+#include "scenes/HomeScene.h"
+
+#include "engine/Animation.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "scenes/SceneKit.h"
+
+void HomeScene::Update() {
+    if (engine::Input::BackKeyDown()) BackPress();
+}
+
+void HomeScene::PlayHome() {
+    if (!world().HasScene("GameScene")) {
+        engine::Log::Info("The game scene is not part of this build yet");
+        return;
+    }
+    owner()->Invoke([this] { world().LoadScene("GameScene"); }, 0.3f);
+}
+
+void HomeScene::BackPress() {
+    engine::Application::Quit();
+}
+
+void BuildHomeScene(engine::World& world) {
+    using namespace engine;
+    scenekit::MakeCamera(world);
+    scenekit::MakeBackdrop(world);
+    auto* ui = world.CreateObject("UIs");
+    scenekit::MakeTitle(world, ui, {0, 2.2f, 0});
+    auto* lantern = scenekit::MakeSprite(world, "Lantern", "loading_lantern", {0, 0.2f, 0}, ui, 5);
+    lantern->SetLocalScale({0.8f, 0.8f, 1});
+
+    auto* controller = world.CreateObject("HomeScene")->AddComponent<HomeScene>();
+    if (world.HasScene("GameScene")) {
+        auto* play =
+            scenekit::MakeSprite(world, "PlayButton", "button_green", {0, -1.6f, 0}, ui, 30);
+        scenekit::MakeText(world, "Label", "Play", 0.42f, {0, 0.02f, 0}, play, Color::White(), 31);
+        auto* button = play->AddComponent<Button>();
+        button->layer = RenderLayer::World;
+        button->size = {2.2f, 0.8f};
+        button->onClick = [controller] { controller->PlayHome(); };
+    }
+    ui->AddComponent<Animator>()->Play("title_card_in");
+}

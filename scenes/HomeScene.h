@@ -1,0 +1,22 @@
+// The home scene: the title screen with the game's name and its play button. The back key with
+// nothing open quits.
+#pragma once
+
+#include "engine/SceneObject.h"
+
+class HomeScene : public engine::Component {
+  public:
+    static inline HomeScene* home = nullptr;
+
+    void Awake() override { home = this; }
+    void OnDestroy() override {
+        if (home == this) home = nullptr;
+    }
+    void Update() override;
+
+    // Starts level 1 (the map comes later).
+    void PlayHome();
+    void BackPress();
+};
+
+void BuildHomeScene(engine::World& world);

@@ -1,0 +1,29 @@
+#include "scenes/LoadingController.h"
+
+#include "engine/Animation.h"
+#include "engine/World.h"
+#include "scenes/SceneKit.h"
+
+void LoadingController::Start() {
+    StartSequence(LoadHomeLater());
+}
+
+engine::Sequence LoadingController::LoadHomeLater() {
+    co_await engine::Wait(DELAY_TIME);
+    world().LoadScene("HomeScene");
+}
+
+void BuildStartScene(engine::World& world) {
+    scenekit::MakeCamera(world);
+    scenekit::MakeBackdrop(world);
+    auto* card = world.CreateObject("TitleCard");
+    auto* lantern =
+        scenekit::MakeSprite(world, "Lantern", "loading_lantern", {0, 0.9f, 0}, card, 5);
+    scenekit::MakeTitle(world, card, {0, -1.1f, 0});
+    scenekit::MakeText(world, "Tagline", "Light the way home", 0.32f, {0, -2.0f, 0}, card,
+                       engine::Color::FromBytes(255, 236, 190));
+    // The card settles in once, then stays still: a resting title costs no drawing.
+    card->AddComponent<engine::Animator>()->Play("title_card_in");
+    lantern->AddComponent<engine::Animator>()->Play("lantern_rise");
+    world.CreateObject("LoadingController")->AddComponent<LoadingController>();
+}
