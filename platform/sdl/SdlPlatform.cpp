@@ -1,0 +1,536 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Log.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SpriteAtlas.h"
+#include "platform/sdl/TextCache.h"
+
+namespace platform {
+namespace {
+
+constexpr SDL_Color kBarColor{10, 8, 14, 255};
+// The atlas is rebuilt only when the view's scale drifts this far from the one it was made at:
+// small resizes scale the existing textures, which looks the same.
+constexpr float kRasterScaleTolerance = 0.25f;
+constexpr int kMaxAtlasPage = 2048;
+
+double MsSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+SDL_Color ToSdl(engine::Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+// A world-space rectangle of an item's object space, before its matrix.
+struct LocalRect {
+    float x0, y0, x1, y1;
+};
+
+}  // namespace
+
+std::array<uint8_t, 4> RgbaImage::At(int x, int y) const {
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+bool LoadPng(const std::string& path, RgbaImage& out) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* rgba =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        engine::Log::Error("Cannot read the image " + path + ": " + IMG_GetError());
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
+                    out.rgba.begin() + static_cast<long>(y) * rgba->w * 4);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+struct SdlPlatform::Impl {
+    SdlOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool sdlStarted = false, ttfStarted = false, imgStarted = false;
+    std::unique_ptr<SpriteAtlas> atlas = std::make_unique<SpriteAtlas>();
+    std::unique_ptr<TextCache> text = std::make_unique<TextCache>();
+    std::unique_ptr<SdlAudio> audio = std::make_unique<SdlAudio>();
+    int maxPage = kMaxAtlasPage;
+    int outW = 0, outH = 0;
+    ViewRect view;
+    bool redraw = true, quit = false;
+    Uint64 startCounter = SDL_GetPerformanceCounter();
+    engine::DrawList last;
+    bool presented = false;
+    SdlStartupStats stats;
+
+    // Input: the mouse or the first finger is the pointer; fingers get small ids by slot.
+    bool mouseHeld = false;
+    std::optional<SDL_FingerID> pointerFinger;
+    std::vector<std::optional<SDL_FingerID>> fingerSlots;
+
+    // Consecutive quads on one texture go to the GPU in one call.
+    SDL_Texture* batchTexture = nullptr;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    ~Impl();
+    bool StartText(std::string& fontPath);
+    bool StartVideo();
+    bool UpdateView();
+    bool BuildAtlas();
+    void HandleEvent(const SDL_Event& e, engine::InputFrame& frame);
+    void HandleTouch(const SDL_TouchFingerEvent& e, engine::InputFrame& frame);
+    int FingerSlot(SDL_FingerID id, bool take);
+    engine::Vector2 ToView(float windowX, float windowY) const;
+    void Draw(const engine::DrawList& list);
+    void DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam);
+    void DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
+                  const std::string& str);
+    void AddQuad(SDL_Texture* texture, const engine::DrawItem& item, const engine::CameraView& cam,
+                 LocalRect local, LocalRect uv, SDL_Color color);
+    void Flush();
+};
+
+SdlPlatform::Impl::~Impl() {
+    audio.reset();
+    text.reset();
+    atlas.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (ttfStarted) TTF_Quit();
+    if (imgStarted) IMG_Quit();
+    if (sdlStarted) SDL_Quit();
+}
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+bool SdlPlatform::Impl::StartText(std::string& fontPath) {
+    if (fontPath.empty()) fontPath = FindGameFont();
+    if (fontPath.empty()) {
+        engine::Log::Error(
+            "No font found: expected DejaVu Sans Bold (Debian package fonts-dejavu-core)");
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        engine::Log::Error(std::string("Cannot start SDL_ttf: ") + TTF_GetError());
+        return false;
+    }
+    ttfStarted = true;
+    std::string error;
+    if (!text->Open(fontPath, error)) {
+        engine::Log::Error("Cannot open the font " + fontPath +
+                           " (expected DejaVu Sans Bold): " + error);
+        return false;
+    }
+    return true;
+}
+
+bool SdlPlatform::Impl::StartVideo() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::Log::Error(std::string("Cannot open a window: SDL video did not start (") +
+                           SDL_GetError() + ")");
+        return false;
+    }
+    sdlStarted = true;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
+    if (!window) {
+        engine::Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    // Drivers without a GPU (SDL_VIDEODRIVER=dummy) still draw through the software renderer.
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        engine::Log::Error(std::string("Cannot open a window: no renderer (") + SDL_GetError() +
+                           ")");
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        stats.renderer = info.name ? info.name : "";
+        if (info.max_texture_width > 0) maxPage = std::min(maxPage, info.max_texture_width);
+        if (info.max_texture_height > 0) maxPage = std::min(maxPage, info.max_texture_height);
+    }
+    imgStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    return true;
+}
+
+// Follows the renderer's output size; true when the game view changed.
+bool SdlPlatform::Impl::UpdateView() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || (w == outW && h == outH)) return false;
+    outW = w;
+    outH = h;
+    view = FitGameView(w, h);
+    engine::Screen::SetSize(view.w, view.h);
+    redraw = true;
+    return true;
+}
+
+bool SdlPlatform::Impl::BuildAtlas() {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    // The main camera shows ten world units from the bottom of the view to the top.
+    const float pixelsPerUnit = static_cast<float>(view.h) / 10.f;
+    if (!atlas->Build(renderer, pixelsPerUnit, maxPage)) return false;
+    stats.rasterMs = MsSince(start);
+    stats.atlasPages = atlas->pageCount();
+    return true;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    std::string fontPath = options.fontPath;
+    if (!impl->StartText(fontPath)) return nullptr;
+    impl->stats.fontMs = MsSince(start);
+    const Uint64 videoStart = SDL_GetPerformanceCounter();
+    if (!impl->StartVideo()) return nullptr;
+    impl->UpdateView();
+    impl->stats.videoMs = MsSince(videoStart);
+    const Uint64 audioStart = SDL_GetPerformanceCounter();
+    impl->audio->Open();
+    impl->stats.audioMs = MsSince(audioStart);
+    if (!impl->BuildAtlas()) return nullptr;
+    const auto& s = impl->stats;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Window ready in %.0f ms (renderer %s, game view %dx%d, audio %s); %d sprites in "
+                  "%d atlas pages in %.0f ms",
+                  MsSince(start), s.renderer.c_str(), impl->view.w, impl->view.h,
+                  impl->audio->open() ? impl->audio->driver().c_str() : "off",
+                  impl->atlas->spriteCount(), s.atlasPages, s.rasterMs);
+    engine::Log::Info(line);
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+}
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+SdlPlatform::~SdlPlatform() = default;
+
+// ---- Input --------------------------------------------------------------------------------
+
+engine::Vector2 SdlPlatform::Impl::ToView(float windowX, float windowY) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    return WindowToGameView({windowX, windowY}, ww, wh, outW, outH, view);
+}
+
+int SdlPlatform::Impl::FingerSlot(SDL_FingerID id, bool take) {
+    for (size_t i = 0; i < fingerSlots.size(); ++i)
+        if (fingerSlots[i] == id) return static_cast<int>(i);
+    if (!take) return -1;
+    for (size_t i = 0; i < fingerSlots.size(); ++i)
+        if (!fingerSlots[i]) {
+            fingerSlots[i] = id;
+            return static_cast<int>(i);
+        }
+    fingerSlots.emplace_back(id);
+    return static_cast<int>(fingerSlots.size() - 1);
+}
+
+void SdlPlatform::Impl::HandleTouch(const SDL_TouchFingerEvent& e, engine::InputFrame& frame) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const engine::Vector2 p = ToView(e.x * static_cast<float>(ww), e.y * static_cast<float>(wh));
+    using T = engine::InputEventType;
+    if (e.type == SDL_FINGERDOWN) {
+        if (!InsideView(p, view)) return;  // a touch on a bar belongs to no one
+        const int slot = FingerSlot(e.fingerId, true);
+        frame.events.push_back({T::TouchDown, p, slot});
+        if (!pointerFinger && !mouseHeld) {
+            pointerFinger = e.fingerId;
+            frame.events.push_back({T::PointerDown, p, slot});
+        }
+        return;
+    }
+    const int slot = FingerSlot(e.fingerId, false);
+    if (slot < 0) return;
+    const bool up = e.type == SDL_FINGERUP;
+    frame.events.push_back({up ? T::TouchUp : T::TouchMove, p, slot});
+    if (pointerFinger == e.fingerId) {
+        frame.events.push_back({up ? T::PointerUp : T::PointerMove, p, slot});
+        if (up) pointerFinger.reset();
+    }
+    if (up) fingerSlots[static_cast<size_t>(slot)].reset();
+}
+
+void SdlPlatform::Impl::HandleEvent(const SDL_Event& e, engine::InputFrame& frame) {
+    using T = engine::InputEventType;
+    // A mouse position names a whole pixel; its centre is where the player pointed.
+    auto mouseAt = [&](int x, int y) {
+        return ToView(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                pointerFinger)
+                break;
+            if (auto p = mouseAt(e.button.x, e.button.y); InsideView(p, view)) {
+                mouseHeld = true;
+                frame.events.push_back({T::PointerDown, p});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !pointerFinger)
+                frame.events.push_back({T::PointerMove, mouseAt(e.motion.x, e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !mouseHeld)
+                break;
+            mouseHeld = false;
+            frame.events.push_back({T::PointerUp, mouseAt(e.button.x, e.button.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleTouch(e.tfinger, frame);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                frame.events.push_back({T::Back, {}});
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN)
+                redraw = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            // The textures are gone with the device: make them again.
+            text->Clear();
+            BuildAtlas();
+            redraw = true;
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlPlatform::PollEvents(engine::InputFrame& frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) _impl->HandleEvent(e, frame);
+    _impl->UpdateView();
+    return !_impl->quit;
+}
+
+bool SdlPlatform::NeedsRedraw() {
+    return _impl->redraw;
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+void SdlPlatform::Impl::Flush() {
+    if (!vertices.empty())
+        SDL_RenderGeometry(renderer, batchTexture, vertices.data(),
+                           static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    vertices.clear();
+    indices.clear();
+    batchTexture = nullptr;
+}
+
+void SdlPlatform::Impl::AddQuad(SDL_Texture* texture, const engine::DrawItem& item,
+                                const engine::CameraView& cam, LocalRect local, LocalRect uv,
+                                SDL_Color color) {
+    if (texture != batchTexture) Flush();
+    batchTexture = texture;
+    const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
+    const float* m = item.m;
+    auto vertex = [&](float lx, float ly, float u, float v) {
+        const float wx = m[0] * lx + m[2] * ly + m[4], wy = m[1] * lx + m[3] * ly + m[5];
+        // The viewport is the game view, so positions are relative to its top-left corner.
+        SDL_Vertex out;
+        out.position = {static_cast<float>(view.w) / 2 + (wx - cam.position.x) * ppu,
+                        static_cast<float>(view.h) / 2 - (wy - cam.position.y) * ppu};
+        out.color = color;
+        out.tex_coord = {u, v};
+        return out;
+    };
+    const int base = static_cast<int>(vertices.size());
+    // uv.y0 is the texture row at the quad's bottom edge (textures run top-down).
+    vertices.push_back(vertex(local.x0, local.y0, uv.x0, uv.y0));
+    vertices.push_back(vertex(local.x1, local.y0, uv.x1, uv.y0));
+    vertices.push_back(vertex(local.x1, local.y1, uv.x1, uv.y1));
+    vertices.push_back(vertex(local.x0, local.y1, uv.x0, uv.y1));
+    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+}
+
+void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam) {
+    const SpriteAtlas::Region& r = atlas->Get(item.sprite);
+    const float hx = item.size.x / 2, hy = item.size.y / 2;
+    LocalRect local{-hx, -hy, hx, hy};
+    if (item.fill < 1) {
+        if (item.fillMethod == engine::FillMethod::Horizontal)
+            local.x1 = -hx + item.size.x * item.fill;
+        else
+            local.y1 = -hy + item.size.y * item.fill;
+    }
+    // Texture coordinates follow the drawn part, mirrored for a flipped sprite.
+    auto u = [&](float lx) {
+        float t = item.size.x != 0 ? (lx + hx) / item.size.x : 0;
+        if (item.flipX) t = 1 - t;
+        return r.u0 + t * (r.u1 - r.u0);
+    };
+    auto v = [&](float ly) {
+        return r.v1 - (item.size.y != 0 ? (ly + hy) / item.size.y : 0) * (r.v1 - r.v0);
+    };
+    AddQuad(r.texture, item, cam, local, {u(local.x0), v(local.y0), u(local.x1), v(local.y1)},
+            ToSdl(item.color));
+}
+
+void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
+                                 const std::string& str) {
+    if (str.empty() || item.fontSize <= 0) return;
+    // Text scaled up by its matrix (a popup's bounce) is rendered larger so it stays crisp; the
+    // steps keep an animation from making a new texture every frame.
+    const float scale = std::hypot(item.m[2], item.m[3]);
+    const float step = scale <= 1.1f ? 1.f : std::pow(2.f, std::ceil(std::log2(scale) * 2.f) / 2.f);
+    const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
+    const int pixels =
+        std::clamp(static_cast<int>(std::lround(item.fontSize * ppu * step)), 4, 512);
+    const SDL_Color color = ToSdl(item.color);
+    Flush();  // a cache miss may evict a texture that the batch still holds
+    const TextCache::Entry* e =
+        text->Get(renderer, str, pixels, color, item.outline, static_cast<int>(item.align));
+    if (!e) return;
+    const float k =
+        item.fontSize / static_cast<float>(e->lineHeight);  // world units per texture pixel
+    const float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k,
+                o = static_cast<float>(e->outline) * k;
+    float x0 = -w / 2;
+    if (item.align == engine::TextAlign::Left) x0 = -o;
+    if (item.align == engine::TextAlign::Right) x0 = -w + o;
+    AddQuad(e->texture, item, cam, {x0, -h / 2, x0 + w, h / 2}, {0, 1, 1, 0},
+            {255, 255, 255, color.a});
+    Flush();
+}
+
+void SdlPlatform::Impl::Draw(const engine::DrawList& list) {
+    if (engine::Sprites::Count() != atlas->spriteCount()) BuildAtlas();
+    const float ppu = static_cast<float>(view.h) / 10.f;
+    if (std::fabs(ppu / atlas->pixelsPerUnit() - 1.f) > kRasterScaleTolerance) BuildAtlas();
+
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, kBarColor.r, kBarColor.g, kBarColor.b, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect rect{view.x, view.y, view.w, view.h};
+    SDL_RenderSetViewport(renderer, &rect);
+    const SDL_Color bg = ToSdl(list.world.background);
+    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer, nullptr);
+    for (const auto& item : list.items) {
+        const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
+        if (item.kind == engine::DrawItem::Kind::Text) {
+            if (item.text >= 0 && item.text < static_cast<int>(list.texts.size()))
+                DrawText(item, cam, list.texts[static_cast<size_t>(item.text)]);
+        } else {
+            DrawSprite(item, cam);
+        }
+    }
+    Flush();
+    SDL_RenderSetViewport(renderer, nullptr);
+}
+
+void SdlPlatform::Present(const engine::DrawList& list) {
+    _impl->UpdateView();
+    _impl->Draw(list);
+    SDL_RenderPresent(_impl->renderer);
+    // Kept so a screenshot can draw this frame again instead of reading back every frame.
+    _impl->last = list;
+    _impl->presented = true;
+    _impl->redraw = false;
+}
+
+std::optional<RgbaImage> SdlPlatform::CaptureFrame() {
+    if (!_impl->presented) {
+        engine::Log::Error("No frame to capture: nothing was presented yet");
+        return std::nullopt;
+    }
+    // Read before presenting: after a present the back buffer's content is undefined.
+    _impl->Draw(_impl->last);
+    RgbaImage image;
+    image.width = _impl->outW;
+    image.height = _impl->outH;
+    image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+    if (SDL_RenderReadPixels(_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             image.width * 4) != 0) {
+        engine::Log::Error(std::string("Cannot read the frame's pixels: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& path) {
+    auto image = CaptureFrame();
+    if (!image) {
+        engine::Log::Error("Cannot save a screenshot to " + path);
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                           image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    const bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) engine::Log::Error("Cannot save a screenshot to " + path + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+// ---- Services -----------------------------------------------------------------------------
+
+engine::AudioDevice& SdlPlatform::audio() {
+    return *_impl->audio;
+}
+
+double SdlPlatform::Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - _impl->startCounter) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::Sleep(double seconds) {
+    // Whole milliseconds, rounded down: the loop would rather wake early than miss a tick.
+    if (seconds >= 0.001) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+}
+
+ViewRect SdlPlatform::gameView() const {
+    return _impl->view;
+}
+const SdlStartupStats& SdlPlatform::startupStats() const {
+    return _impl->stats;
+}
+void SdlPlatform::ResizeWindow(int width, int height) {
+    SDL_SetWindowSize(_impl->window, width, height);
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// Text as textures (SDL_ttf): lines rendered once per text, pixel size, colour and outline, and
+// kept in a small least-recently-used cache so static text costs nothing per frame.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+// The game's font file through fontconfig, or empty when DejaVu Sans Bold is not installed.
+std::string FindGameFont();
+
+class TextCache {
+  public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;    // texture pixels
+        int lineHeight = 1;  // pixels between baselines, the unit of the drawn size
+        int outline = 0;     // pixels of outline around the glyphs on each side
+    };
+
+    TextCache() = default;
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+    ~TextCache();
+
+    // Opens the font once to learn its metrics; false (with `error`) when it cannot be read.
+    bool Open(const std::string& fontPath, std::string& error);
+    // The texture for `text` at a line height of about `pixels`, lines aligned left (0), centred
+    // (1) or right (2) within the block; null when nothing can be drawn.
+    const Entry* Get(SDL_Renderer* renderer, const std::string& text, int pixels, SDL_Color color,
+                     bool outline, int align);
+    void Clear();
+    size_t size() const { return _lru.size(); }
+
+  private:
+    TTF_Font* Font(int pointSize, int outline);
+    SDL_Surface* RenderBlock(const std::string& text, int pixels, SDL_Color color, bool outline,
+                             int align, Entry& info);
+    void Evict();
+
+    std::string _fontPath;
+    float _lineSkipPerPoint = 1.2f;
+    std::map<std::pair<int, int>, TTF_Font*> _fonts;  // by (point size, outline)
+    std::list<std::pair<std::string, Entry>> _lru;    // most recent first
+    std::unordered_map<std::string, std::list<std::pair<std::string, Entry>>::iterator> _index;
+    size_t _bytes = 0;
+};
+
+}  // namespace platform
