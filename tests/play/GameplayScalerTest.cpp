@@ -32,9 +32,12 @@ TEST(GameplayScaler, ScalesToTheScreenByPolicy) {
         EXPECT_NEAR(o->localScale().x, c.scaleX, 1e-4f) << c.w << "x" << c.h;
         EXPECT_NEAR(o->localScale().y, c.scaleY, 1e-4f) << c.w << "x" << c.h;
         EXPECT_NEAR(scaler->percentScale, c.percent, 1e-4f);
-        if (c.policy == Policy::BOTH_SIDE)
+        if (c.policy == Policy::BOTH_SIDE) {
             EXPECT_NEAR(GameplayController::scaleRate, c.percent, 1e-4f);
-        if (c.w == 1080) EXPECT_FLOAT_EQ(scaler->baseRatio, 1152.f);
+        }
+        if (c.w == 1080) {
+            EXPECT_FLOAT_EQ(scaler->baseRatio, 1152.f);
+        }
     }
     Screen::SetSize(480, 800);
 }

@@ -1,0 +1,110 @@
+#include "app/GameApp.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "scenes/SceneRegistry.h"
+
+namespace fs = std::filesystem;
+
+std::string FindAssetsFolder(const std::string& given, const std::string& executable) {
+    auto hasArt = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::is_directory(p / "art", ec);
+    };
+    if (!given.empty()) return hasArt(given) ? given : std::string();
+    std::error_code ec;
+    const fs::path exe = fs::weakly_canonical(fs::path(executable), ec);
+    const fs::path dir = exe.parent_path();
+    for (const fs::path& candidate :
+         {dir / "assets", dir / ".." / "share" / "lantern-rescue" / "assets",
+          fs::path(LR_INSTALL_ASSETS_DIR), fs::path(LR_SOURCE_ASSETS_DIR)})
+        if (hasArt(candidate)) return fs::weakly_canonical(candidate, ec).string();
+    return {};
+}
+
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/lantern-rescue";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/lantern-rescue";
+    return "./lantern-rescue-data";
+}
+
+bool DisplayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true;  // offscreen, dummy, x11 ... chosen on purpose
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::optional<int> PrepareServices(const AppOptions& options, const std::string& executable) {
+    const std::string assets = FindAssetsFolder(options.assetsDir, executable);
+    if (assets.empty()) {
+        std::cerr << "lantern-rescue: no assets folder found"
+                  << (options.assetsDir.empty() ? "" : " at " + options.assetsDir)
+                  << " (expected a folder holding art/ and levels/; pass --assets DIR)\n";
+        return 3;
+    }
+    engine::Application::SetAssetsPath(assets);
+    // An unwritable data folder is logged; the game still runs, without saving.
+    engine::Application::SetPersistentDataPath(options.dataDir.empty() ? DefaultDataFolder()
+                                                                       : options.dataDir);
+    engine::Random::InitState(options.seedGiven ? options.seed : 20261223u);
+    return std::nullopt;
+}
+
+namespace {
+
+int RunIn(engine::Platform& platform, const AppOptions& options) {
+    engine::World world;
+    RegisterGameScenes(world);
+    world.LoadScene(options.startScene.empty() ? kStartSceneName : options.startScene);
+    engine::RunOptions run;
+    run.maxFrames = options.frames;
+    run.screenshotPath = options.screenshot;
+    auto stats = engine::RunGame(world, platform, run);
+    if (platform.headless())
+        std::cout << "Ran " << stats.ticks << " ticks headless; scene \"" << world.activeSceneName()
+                  << "\"\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunGameApp(const AppOptions& options) {
+    const std::string art = engine::Application::AssetsPath() + "/art";
+    if (engine::Sprites::LoadFolder(art) == 0) {
+        std::cerr << "lantern-rescue: no sprites in " << art << " (expected the game's .svg art)\n";
+        return 3;
+    }
+    if (!options.headless) {
+        if (!DisplayAvailable()) {
+            std::cout << "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the "
+                         "headless demo instead.\n";
+        } else {
+            engine::LogCapture startup;
+            auto sdl = platform::SdlPlatform::Create();
+            if (sdl) return RunIn(*sdl, options);
+            // The backend logged why; without the game's font there is no game to show.
+            if (startup.Contains("font")) {
+                std::cerr << "lantern-rescue: cannot start without the game's font\n";
+                return 4;
+            }
+            std::cout << "No window could be opened: running the headless demo instead.\n";
+        }
+    }
+    platform::HeadlessPlatform headless;
+    AppOptions demo = options;
+    if (demo.frames < 0) demo.frames = 600;  // ten seconds of game time
+    return RunIn(headless, demo);
+}

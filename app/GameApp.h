@@ -1,0 +1,35 @@
+// Starting the game: finding the assets and the data folder, loading the art, registering the
+// scenes, and running the main loop in a window or headless.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = -1;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string screenshot;
+    std::string startScene;  // empty: the start scene
+};
+
+// Finds the assets folder: the given one, else next to the binary, else the installed share
+// folder, else the source tree of a development build. Empty when none holds art/.
+std::string FindAssetsFolder(const std::string& given, const std::string& executable);
+
+// The data folder for saves: the given one, else $XDG_DATA_HOME/lantern-rescue, else
+// ~/.local/share/lantern-rescue.
+std::string DefaultDataFolder();
+
+// Prepares the services every command needs (assets, data folder, seed). Prints a clear message
+// and returns an exit code when the game cannot start.
+std::optional<int> PrepareServices(const AppOptions& options, const std::string& executable);
+
+// Runs the game; falls back to the headless demo when no window can be opened.
+int RunGameApp(const AppOptions& options);
+
+bool DisplayAvailable();

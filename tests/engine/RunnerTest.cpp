@@ -1,0 +1,85 @@
+// The main loop: fixed ticks from the wall clock, and no drawing when nothing visible changed.
+#include <gtest/gtest.h>
+
+#include "engine/Platform.h"
+#include "engine/Render.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+using namespace engine;
+
+namespace {
+
+// A window whose clock advances by one refresh per loop iteration.
+class FakeWindow : public Platform {
+  public:
+    explicit FakeWindow(double hz) : _hz(hz) {}
+    bool headless() const override { return false; }
+    bool PollEvents(InputFrame&) override { return true; }
+    void Present(const DrawList&) override { ++presented; }
+    bool SaveScreenshot(const std::string&) override { return false; }
+    AudioDevice& audio() override { return _audio; }
+    double Now() override { return _frame++ / _hz; }
+    void Sleep(double) override {}
+    int presented = 0;
+
+  private:
+    double _hz;
+    long _frame = 0;
+    platform::NullAudio _audio;
+};
+
+struct Mover : Component {
+    void Update() override { gameObject()->Translate({0.01f, 0, 0}); }
+};
+
+}  // namespace
+
+TEST(Runner, DrawsOnlyWhenSomethingVisibleChanged) {
+    World w;
+    w.CreateObject("still")->AddComponent<SpriteRenderer>();
+    FakeWindow window(60);
+    RunOptions options;
+    options.maxFrames = 120;
+    auto stats = RunGame(w, window, options);
+    EXPECT_EQ(stats.ticks, 120);
+    EXPECT_EQ(window.presented, 1) << "a still scene is drawn once";
+
+    auto* moving = w.CreateObject("moving");
+    moving->AddComponent<SpriteRenderer>();
+    moving->AddComponent<Mover>();
+    FakeWindow window2(60);
+    RunGame(w, window2, options);
+    EXPECT_GE(window2.presented, 119);
+}
+
+TEST(Runner, TicksAtSixtyHertzOnAFastScreen) {
+    World w;
+    FakeWindow window(144);
+    RunOptions options;
+    int64_t ticks = 0;
+    options.afterTick = [&](World&) { return ++ticks < 600; };
+    RunGame(w, window, options);
+    EXPECT_EQ(ticks, 600);
+    // 600 ticks are ten seconds of game time: about 1,440 refreshes of a 144 Hz screen.
+    EXPECT_NEAR(window.Now(), 10.0, 0.1);
+}
+
+TEST(Runner, HeadlessRunsScriptedInputOnItsTick) {
+    World w;
+    platform::HeadlessPlatform headless;
+    headless.At(5, {InputEventType::PointerDown, {100, 200}});
+    headless.At(9, {InputEventType::PointerUp, {120, 220}});
+    int64_t downAt = -1, upAt = -1;
+    RunOptions options;
+    options.maxFrames = 20;
+    options.afterTick = [&](World& world) {
+        if (world.input().pointerDown()) downAt = Time::frameCount();
+        if (world.input().pointerUp()) upAt = Time::frameCount();
+        return true;
+    };
+    EXPECT_EQ(RunGame(w, headless, options).ticks, 20);
+    EXPECT_EQ(downAt, 5);
+    EXPECT_EQ(upAt, 9);
+}
