@@ -1,0 +1,129 @@
+#include "data/GlobalData.h"
+
+#include "data/JsonFields.h"
+#include "engine/Application.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+using JsonFields::DataFormatError;
+using nlohmann::json;
+
+namespace {
+
+const char* TUTORIAL_RESOURCE = "TutorialList";
+
+TutorialArrowItem ParseTutorialArrow(const json& arrow, const std::string& path) {
+    if (!arrow.is_object()) JsonFields::Fail(path, "an arrow object", &arrow);
+    TutorialArrowItem item;
+    item.direction = static_cast<Direction>(JsonFields::IntMember(arrow, "@direction", path));
+    item.hudAnchor = JsonFields::StringMember(arrow, "@HUDAnchor", path);
+    item.hudSUIButtonOverride = JsonFields::StringMember(arrow, "@HUDSUIButtonOverride", path);
+    item.xloc = JsonFields::FloatMember(arrow, "@xloc", path);
+    item.yloc = JsonFields::FloatMember(arrow, "@yloc", path);
+    return item;
+}
+
+// "TutorialArrow" is one arrow object or an array of them; absent means no arrow.
+std::vector<TutorialArrowItem> ParseArrows(const json& entry, const std::string& path) {
+    std::vector<TutorialArrowItem> arrows;
+    auto it = entry.find("TutorialArrow");
+    if (it == entry.end()) return arrows;
+    const std::string arrowPath = path + ".TutorialArrow";
+    if (it->is_array()) {
+        for (size_t i = 0; i < it->size(); ++i)
+            arrows.push_back(
+                ParseTutorialArrow((*it)[i], arrowPath + "[" + std::to_string(i) + "]"));
+    } else {
+        arrows.push_back(ParseTutorialArrow(*it, arrowPath));
+    }
+    return arrows;
+}
+
+TutorialItem ParseTutorialItem(const json& entry, const std::string& path) {
+    using namespace JsonFields;
+    if (!entry.is_object()) Fail(path, "a tutorial entry object", &entry);
+    // Members in the order of the record's constructor.
+    auto appear = static_cast<TutorialAppear>(IntMember(entry, "@tutorialAppear", path));
+    auto dismiss = static_cast<DismissMethod>(IntMember(entry, "@dismissMethod", path));
+    int world = IntMember(entry, "@world", path);
+    int level = IntMember(entry, "@level", path);
+    float xloc = FloatMember(entry, "@xloc", path);
+    float yloc = FloatMember(entry, "@yloc", path);
+    bool showOnce = BoolMember(entry, "@showsOnce", path);
+    bool disableInput = BoolMember(entry, "@disableGameInput", path);
+    bool fillSnake = BoolMember(entry, "@fillSnake", path);
+    bool fillHorz = BoolMember(entry, "@fillHorz", path);
+    bool fillBomb = BoolMember(entry, "@fillBomb", path);
+    bool fillFirework = BoolMember(entry, "@fillFirework", path);
+    std::string text = StringMember(entry, "@text", path);
+    std::string art = StringMember(entry, "@useArtPrefab", path);
+    std::vector<TutorialArrowItem> arrows = ParseArrows(entry, path);
+    std::string sui = StringMember(entry, "@sui", path);
+    return TutorialItem(appear, dismiss, world, level, xloc, yloc, showOnce, disableInput,
+                        fillSnake, fillHorz, fillBomb, fillFirework, std::move(text),
+                        std::move(art), std::move(arrows), std::move(sui));
+}
+
+}  // namespace
+
+void GlobalData::LoadLevelData() {
+    if (DataLoaded) return;
+    for (int level = 1; level <= LEVEL_COUNT; ++level) {
+        MapData data;
+        if (data.LoadData(level)) PreloadedMapData[level] = std::move(data);
+    }
+    DataLoaded = true;
+}
+
+const MapData* GlobalData::FindLevel(int level) {
+    auto it = PreloadedMapData.find(level);
+    return it == PreloadedMapData.end() ? nullptr : &it->second;
+}
+
+void GlobalData::ParseTutorialList(std::string_view text, std::vector<TutorialItem>& out,
+                                   std::vector<std::string>& errors) {
+    json entries;
+    try {
+        const json document = JsonFields::ParseDocument(text);
+        if (!document.is_object()) JsonFields::Fail("(root)", "an object", &document);
+        const json& list = JsonFields::ObjectMember(document, "TutorialList", "(root)");
+        entries = JsonFields::Member(list, "Tutorial", "TutorialList");
+        if (!entries.is_array()) JsonFields::Fail("TutorialList.Tutorial", "an array", &entries);
+    } catch (const DataFormatError& e) {
+        errors.push_back(e.what());
+        return;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        try {
+            out.push_back(
+                ParseTutorialItem(entries[i], "TutorialList.Tutorial[" + std::to_string(i) + "]"));
+        } catch (const DataFormatError& e) {
+            errors.push_back(e.what());
+        }
+    }
+}
+
+bool GlobalData::LoadTutorial() {
+    if (!lstTutorial.empty()) return true;
+    const std::string path = engine::Resources::ResolvePath(TUTORIAL_RESOURCE);
+    std::optional<std::string> text;
+    if (!path.empty()) text = engine::ReadWholeFile(path);
+    if (!text) {
+        engine::Log::Error(std::string("Tutorial list ") + TUTORIAL_RESOURCE + " under " +
+                           engine::Application::AssetsPath() +
+                           ": cannot be read (expected TutorialList.json)");
+        return false;
+    }
+    std::vector<std::string> errors;
+    ParseTutorialList(*text, lstTutorial, errors);
+    for (const auto& error : errors) engine::Log::Error("Tutorial list " + path + ": " + error);
+    return errors.empty();
+}
+
+void GlobalData::Clear() {
+    PreloadedMapData.clear();
+    DataLoaded = false;
+    Level = 50;
+    gameMode = PUZZLE_MODE;
+    lstTutorial.clear();
+}

@@ -1,0 +1,85 @@
+#include "data/LevelDump.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "data/MapData.h"
+#include "data/NumberText.h"
+#include "engine/Application.h"
+#include "engine/Files.h"
+
+using nlohmann::json;
+
+namespace {
+
+// A float as the shortest decimal that reads back as the same float: 0.05, not
+// 0.05000000074505806.
+json FloatValue(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return json::parse(std::string(buffer, result.ptr));
+}
+
+json ToJson(const MapData& map) {
+    json bubbles = json::array();
+    for (const auto& b : map.bubbleData) bubbles.push_back(b);
+    return json{{"targets", map.targets},
+                {"moves", map.moves},
+                {"mapSizeY", map.mapSizeY},
+                {"bombFill", FloatValue(map.bombFill)},
+                {"horzFill", FloatValue(map.horzFill)},
+                {"snakeFill", FloatValue(map.snakeFill)},
+                {"fireFill", FloatValue(map.fireFill)},
+                {"forcedFirstBubble", map.forcedFirstBubble},
+                {"forcedSecondBubble", map.forcedSecondBubble},
+                {"target", map.target},
+                {"bubbleData", bubbles},
+                {"canon", map.canon},
+                {"randomlist", map.randomlist},
+                {"gift", map.gift}};
+}
+
+bool IsLevelNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+int RunLevelDump(const std::string& levelNumberOrFile, std::ostream& out, std::ostream& err) {
+    MapData map;
+    std::string source;
+    std::optional<std::string> text;
+    if (IsLevelNumber(levelNumberOrFile)) {
+        auto level = NumberText::ParseInt32(levelNumberOrFile);
+        if (!level || *level < 1) {
+            err << "Level " << levelNumberOrFile << ": expected a level number from 1\n";
+            return 1;
+        }
+        source = MapData::LevelResourceName(*level);
+        const std::string path = engine::Resources::ResolvePath(source);
+        if (!path.empty()) {
+            source += " (" + path + ")";
+            text = engine::ReadWholeFile(path);
+        }
+        if (!text) {
+            err << "Level file " << source << " under " << engine::Application::AssetsPath()
+                << ": cannot be read (expected " << MapData::LevelResourceName(*level)
+                << ".json)\n";
+            return 1;
+        }
+    } else {
+        source = levelNumberOrFile;
+        text = engine::ReadWholeFile(levelNumberOrFile);
+        if (!text) {
+            err << "Level file " << source << ": cannot be read (expected a readable file)\n";
+            return 1;
+        }
+    }
+    std::string error;
+    if (!map.LoadFromText(*text, &error)) {
+        err << "Level file " << source << ": " << error << "\n";
+        return 1;
+    }
+    out << ToJson(map).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+    return 0;
+}
