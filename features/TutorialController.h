@@ -1,0 +1,30 @@
+// The tutorial presenter: offers the tutorials of the tutorial list at their moments and holds
+// play input while one waits for the player. Until the tutorials are built no tutorial shows and
+// nothing waits.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/TutorialItem.h"
+#include "engine/SceneObject.h"
+
+class TutorialController : public engine::Component {
+  public:
+    static inline TutorialController* instance = nullptr;
+
+    bool isWaitingClick = false;
+    bool isWaitingTime = false;
+    bool isWaitingSwap = false;
+    int FillLantern = 0;
+    bool isWaitingCoin = false;
+    std::vector<TutorialItem> lstTutorial;
+
+    void Awake() override { instance = this; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+    // Offers the tutorials of `level` for the moment `when` ("afterReadyGo", "afterFirstThrow",
+    // "laternFill").
+    void ShowTutorial(int /*level*/, const std::string& /*when*/) {}
+};
