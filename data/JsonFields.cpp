@@ -92,12 +92,13 @@ bool BoolMember(const json& object, const char* name, const std::string& path) {
 json ParseDocument(std::string_view text) {
     try {
         return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // The reader's message carries the byte position of the fault.
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers too large for a double alike; the reader's message carries
+        // the byte position of the fault.
         std::string reason = e.what();
-        auto colon = reason.find("parse error");
+        auto start = reason.find("] ");
         throw DataFormatError("not valid JSON: " +
-                              (colon == std::string::npos ? reason : reason.substr(colon)));
+                              (start == std::string::npos ? reason : reason.substr(start + 2)));
     }
 }
 

@@ -188,8 +188,10 @@ TEST(MapData, MalformedLevelsAreRejectedNamingTheMember) {
     }
     MapData map;
     std::string error;
-    EXPECT_FALSE(map.LoadFromText("{\"Level\": ", &error));
-    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+    for (const char* text : {"{\"Level\": ", "{\"Level\": {\"@star1\": 1e999}}"}) {
+        EXPECT_FALSE(map.LoadFromText(text, &error));
+        EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+    }
     EXPECT_EQ(map.moves, 0);
 }
 
