@@ -1,0 +1,105 @@
+#include "persistence/Cryptor.h"
+
+#include <nettle/base64.h>
+
+#include <chrono>
+#include <optional>
+#include <random>
+
+namespace Vorta {
+namespace Cryptor {
+namespace {
+
+// Filler only disguises the text, so it draws from its own clock-seeded generator and leaves
+// the game's seeded random source alone.
+std::mt19937& Rnd() {
+    static std::mt19937 rnd(static_cast<std::mt19937::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    return rnd;
+}
+
+std::string ToBase64(std::string_view bytes) {
+    std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+    base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    return out;
+}
+
+std::optional<std::string> FromBase64(std::string_view text) {
+    std::string out(BASE64_DECODE_LENGTH(text.size()) + 1, '\0');
+    base64_decode_ctx ctx;
+    base64_decode_init(&ctx);
+    size_t length = out.size();
+    if (!base64_decode_update(&ctx, &length, reinterpret_cast<uint8_t*>(out.data()), text.size(),
+                              text.data()) ||
+        !base64_decode_final(&ctx))
+        return std::nullopt;
+    out.resize(length);
+    return out;
+}
+
+}  // namespace
+
+int SimpleEncryptDecrypt::GetTotalEqualAtEnd(std::string_view text) {
+    int count = 0;
+    while (!text.empty() && text.back() == '=') {
+        text.remove_suffix(1);
+        ++count;
+    }
+    return count;
+}
+
+std::string SimpleEncryptDecrypt::RemoveEqualAtEnd(std::string_view text) {
+    return std::string(text.substr(0, text.size() - GetTotalEqualAtEnd(text)));
+}
+
+std::string SimpleEncryptDecrypt::AppendEqualAtEnd(std::string_view text, int count) {
+    return std::string(text) + std::string(count > 0 ? count : 0, '=');
+}
+
+std::string SimpleEncryptDecrypt::Encrypt2(std::string_view text) {
+    std::string out(text);
+    for (int i = 0; i < deep; ++i) out = ToBase64(out);
+    return out;
+}
+
+std::string SimpleEncryptDecrypt::Decrypt2(std::string_view text) {
+    std::string out(text);
+    for (int i = 0; i < deep; ++i) {
+        auto decoded = FromBase64(out);
+        if (!decoded) return out;
+        out = *decoded;
+    }
+    return out;
+}
+
+bool SimpleEncryptDecrypt::HasEncrypt(std::string_view text) {
+    return text.substr(0, tempTextBegin.size()) == tempTextBegin;
+}
+
+std::string SimpleEncryptDecrypt::Encrypt(std::string_view text) {
+    const std::string encoded = ToBase64(text);
+    const int equals = GetTotalEqualAtEnd(encoded);
+    std::string filler;
+    if (!tempTextList.empty()) {
+        std::uniform_int_distribution<size_t> pick(0, tempTextList.size() - 1);
+        for (int i = 0; i < tempTextEndLength; ++i) filler += tempTextList[pick(Rnd())];
+    }
+    const std::string middle = Encrypt2(RemoveEqualAtEnd(encoded) + filler);
+    return AppendEqualAtEnd(tempTextBegin + filler + middle, equals);
+}
+
+std::string SimpleEncryptDecrypt::Decrypt(std::string_view text) {
+    if (!HasEncrypt(text)) return std::string(text);
+    const int equals = GetTotalEqualAtEnd(text);
+    const std::string stripped = RemoveEqualAtEnd(text);
+    const size_t head = tempTextBegin.size() + static_cast<size_t>(std::max(tempTextEndLength, 0));
+    if (stripped.size() < head) return std::string(text);
+    std::string middle = Decrypt2(std::string_view(stripped).substr(head));
+    if (middle.size() < static_cast<size_t>(tempTextEndLength)) return std::string(text);
+    middle.resize(middle.size() - tempTextEndLength);
+    auto decoded = FromBase64(AppendEqualAtEnd(middle, equals));
+    return decoded ? *decoded : std::string(text);
+}
+
+}  // namespace Cryptor
+}  // namespace Vorta
