@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "app/GameApp.h"
+#include "data/LevelDump.h"
+#include "persistence/PrefsDump.h"
 
 namespace {
 
@@ -34,6 +36,18 @@ int RunCommandLine(int argc, char** argv) {
     AddCommonOptions(app, options);
     AddRunOptions(app, options);
 
+    auto* level = app.add_subcommand("level", "Level designer tools");
+    auto* levelDump = level->add_subcommand("dump", "Print a parsed level as JSON");
+    std::string levelArg;
+    levelDump->add_option("LEVEL", levelArg, "Level number (1-300) or a level file")->required();
+    AddCommonOptions(*levelDump, options);
+    level->require_subcommand(1);
+
+    auto* prefs = app.add_subcommand("prefs", "Save store tools");
+    auto* prefsDump = prefs->add_subcommand("dump", "Print the save store as JSON");
+    AddCommonOptions(*prefsDump, options);
+    prefs->require_subcommand(1);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -49,5 +63,7 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     if (auto failed = PrepareServices(options, argv[0])) return *failed;
+    if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
+    if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
     return RunGameApp(options);
 }
