@@ -8,7 +8,13 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "engine/Log.h"
+#include "platform/sdl/PointerInput.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "platform/sdl/TextCache.h"
@@ -40,7 +46,32 @@ struct LocalRect {
     float x0, y0, x1, y1;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa, fontconfig and the audio libraries keep some memory until the process ends, and SDL
+// unloads the GL driver on the way out, which leaves LeakSanitizer with stacks into unmapped
+// code that no suppression can name. Keeping every library mapped lets the suppressions below
+// match them by name; our own leaks are still reported.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void PinLoadedLibraries() {}
+#endif
+
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig's match cache lives until exit by design.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 std::array<uint8_t, 4> RgbaImage::At(int x, int y) const {
     const size_t i =
@@ -84,10 +115,7 @@ struct SdlPlatform::Impl {
     bool presented = false;
     SdlStartupStats stats;
 
-    // Input: the mouse or the first finger is the pointer; fingers get small ids by slot.
-    bool mouseHeld = false;
-    std::optional<SDL_FingerID> pointerFinger;
-    std::vector<std::optional<SDL_FingerID>> fingerSlots;
+    PointerInput pointer;
 
     // Consecutive quads on one texture go to the GPU in one call.
     SDL_Texture* batchTexture = nullptr;
@@ -100,9 +128,6 @@ struct SdlPlatform::Impl {
     bool UpdateView();
     bool BuildAtlas();
     void HandleEvent(const SDL_Event& e, engine::InputFrame& frame);
-    void HandleTouch(const SDL_TouchFingerEvent& e, engine::InputFrame& frame);
-    int FingerSlot(SDL_FingerID id, bool take);
-    engine::Vector2 ToView(float windowX, float windowY) const;
     void Draw(const engine::DrawList& list);
     void DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam);
     void DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
@@ -113,6 +138,7 @@ struct SdlPlatform::Impl {
 };
 
 SdlPlatform::Impl::~Impl() {
+    PinLoadedLibraries();
     audio.reset();
     text.reset();
     atlas.reset();
@@ -182,11 +208,15 @@ bool SdlPlatform::Impl::StartVideo() {
 
 // Follows the renderer's output size; true when the game view changed.
 bool SdlPlatform::Impl::UpdateView() {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || (w == outW && h == outH)) return false;
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return false;
+    pointer.SetGeometry(ww, wh, w, h, view);
+    if (w == outW && h == outH) return false;
     outW = w;
     outH = h;
     view = FitGameView(w, h);
+    pointer.SetGeometry(ww, wh, w, h, view);
     engine::Screen::SetSize(view.w, view.h);
     redraw = true;
     return true;
@@ -234,90 +264,48 @@ SdlPlatform::~SdlPlatform() = default;
 
 // ---- Input --------------------------------------------------------------------------------
 
-engine::Vector2 SdlPlatform::Impl::ToView(float windowX, float windowY) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    return WindowToGameView({windowX, windowY}, ww, wh, outW, outH, view);
-}
-
-int SdlPlatform::Impl::FingerSlot(SDL_FingerID id, bool take) {
-    for (size_t i = 0; i < fingerSlots.size(); ++i)
-        if (fingerSlots[i] == id) return static_cast<int>(i);
-    if (!take) return -1;
-    for (size_t i = 0; i < fingerSlots.size(); ++i)
-        if (!fingerSlots[i]) {
-            fingerSlots[i] = id;
-            return static_cast<int>(i);
-        }
-    fingerSlots.emplace_back(id);
-    return static_cast<int>(fingerSlots.size() - 1);
-}
-
-void SdlPlatform::Impl::HandleTouch(const SDL_TouchFingerEvent& e, engine::InputFrame& frame) {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    const engine::Vector2 p = ToView(e.x * static_cast<float>(ww), e.y * static_cast<float>(wh));
-    using T = engine::InputEventType;
-    if (e.type == SDL_FINGERDOWN) {
-        if (!InsideView(p, view)) return;  // a touch on a bar belongs to no one
-        const int slot = FingerSlot(e.fingerId, true);
-        frame.events.push_back({T::TouchDown, p, slot});
-        if (!pointerFinger && !mouseHeld) {
-            pointerFinger = e.fingerId;
-            frame.events.push_back({T::PointerDown, p, slot});
-        }
-        return;
-    }
-    const int slot = FingerSlot(e.fingerId, false);
-    if (slot < 0) return;
-    const bool up = e.type == SDL_FINGERUP;
-    frame.events.push_back({up ? T::TouchUp : T::TouchMove, p, slot});
-    if (pointerFinger == e.fingerId) {
-        frame.events.push_back({up ? T::PointerUp : T::PointerMove, p, slot});
-        if (up) pointerFinger.reset();
-    }
-    if (up) fingerSlots[static_cast<size_t>(slot)].reset();
-}
-
 void SdlPlatform::Impl::HandleEvent(const SDL_Event& e, engine::InputFrame& frame) {
-    using T = engine::InputEventType;
-    // A mouse position names a whole pixel; its centre is where the player pointed.
-    auto mouseAt = [&](int x, int y) {
-        return ToView(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    // A mouse position names a whole point; its centre is where the player pointed.
+    auto mouseAt = [](int x, int y) {
+        return engine::Vector2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
     };
+    auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return engine::Vector2{f.x * static_cast<float>(ww), f.y * static_cast<float>(wh)};
+    };
+    // SDL also reports each touch as a mouse (SDL_TOUCH_MOUSEID): the finger events already say it.
+    const bool fromTouch =
+        (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) ||
+        ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+         (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT));
+    if (fromTouch) return;
     switch (e.type) {
         case SDL_QUIT:
             quit = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                pointerFinger)
-                break;
-            if (auto p = mouseAt(e.button.x, e.button.y); InsideView(p, view)) {
-                mouseHeld = true;
-                frame.events.push_back({T::PointerDown, p});
-            }
+            pointer.MouseDown(mouseAt(e.button.x, e.button.y), frame);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && !pointerFinger)
-                frame.events.push_back({T::PointerMove, mouseAt(e.motion.x, e.motion.y)});
+            pointer.MouseMove(mouseAt(e.motion.x, e.motion.y), frame);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                !mouseHeld)
-                break;
-            mouseHeld = false;
-            frame.events.push_back({T::PointerUp, mouseAt(e.button.x, e.button.y)});
+            pointer.MouseUp(mouseAt(e.button.x, e.button.y), frame);
             break;
         case SDL_FINGERDOWN:
+            pointer.FingerDown(e.tfinger.fingerId, fingerAt(e.tfinger), frame);
+            break;
         case SDL_FINGERMOTION:
+            pointer.FingerMove(e.tfinger.fingerId, fingerAt(e.tfinger), frame);
+            break;
         case SDL_FINGERUP:
-            HandleTouch(e.tfinger, frame);
+            pointer.FingerUp(e.tfinger.fingerId, fingerAt(e.tfinger), frame);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
                                   e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                frame.events.push_back({T::Back, {}});
+                frame.events.push_back({engine::InputEventType::Back, {}});
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -325,6 +313,7 @@ void SdlPlatform::Impl::HandleEvent(const SDL_Event& e, engine::InputFrame& fram
                 e.window.event == SDL_WINDOWEVENT_RESTORED ||
                 e.window.event == SDL_WINDOWEVENT_SHOWN)
                 redraw = true;
+            UpdateView();  // later events of this poll already map through the new size
             break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
@@ -339,6 +328,7 @@ void SdlPlatform::Impl::HandleEvent(const SDL_Event& e, engine::InputFrame& fram
 }
 
 bool SdlPlatform::PollEvents(engine::InputFrame& frame) {
+    _impl->UpdateView();
     SDL_Event e;
     while (SDL_PollEvent(&e)) _impl->HandleEvent(e, frame);
     _impl->UpdateView();

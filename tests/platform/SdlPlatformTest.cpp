@@ -1,0 +1,313 @@
+// The SDL backend drawing real frames off screen: sprites where the camera puts them, fill,
+// flip, tint and straight alpha, the placeholder for missing art, text alignment, screenshots
+// and the mixer's voices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Log.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::DrawItem;
+using engine::DrawList;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// Solid 1 × 1 world-unit sprites (100 SVG units), one half red and half green to show flips.
+void WriteArt(const fs::path& dir) {
+    fs::create_directories(dir);
+    const std::string head =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)";
+    WriteFile(dir / "red.svg", head + R"(<rect width="100" height="100" fill="#ff0000"/></svg>)");
+    WriteFile(dir / "half_red.svg",
+              head + R"(<rect width="100" height="100" fill="#ff0000" fill-opacity="0.5"/></svg>)");
+    WriteFile(
+        dir / "red_green.svg",
+        head +
+            R"(<rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#00ff00"/></svg>)");
+    WriteFile(dir / "broken.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect)");
+}
+
+DrawItem Sprite(const std::string& name, float x, float y, float w = 1, float h = 1) {
+    DrawItem item;
+    item.sprite = engine::Sprites::Find(name);
+    item.size = {w, h};
+    item.m[4] = x;
+    item.m[5] = y;
+    item.color = Color::White();
+    return item;
+}
+
+DrawList Scene(std::vector<DrawItem> items) {
+    DrawList list;
+    list.world = {{0, 0, -10}, 5, Color{0, 0, 1, 1}};
+    list.overlay = {{0, 0, 0}, 5, Color{0, 0, 1, 1}};
+    list.items = std::move(items);
+    return list;
+}
+
+class SdlPlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        art = fs::temp_directory_path() / ("lr_sdl_art_" + std::to_string(::getpid()));
+        WriteArt(art);
+        engine::Sprites::Clear();
+        engine::Sprites::LoadFolder(art.string());
+        // Off screen through Mesa's GL; a machine without GL still has the software renderer.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const char* driver : {"offscreen", "dummy"}) {
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            platform = platform::SdlPlatform::Create();
+            if (platform) break;
+        }
+        if (!platform) GTEST_SKIP() << "no SDL video driver works on this machine";
+    }
+    void TearDown() override {
+        platform.reset();
+        engine::Sprites::Clear();
+        fs::remove_all(art);
+    }
+
+    platform::RgbaImage Render(const DrawList& list) {
+        platform->Present(list);
+        auto frame = platform->CaptureFrame();
+        EXPECT_TRUE(frame.has_value());
+        return frame.value_or(platform::RgbaImage{});
+    }
+    // Pixel (x, y) counted from the game view's top-left corner.
+    static Rgb At(const platform::RgbaImage& image, int x, int y) {
+        auto p = image.At(x, y);
+        return {p[0], p[1], p[2]};
+    }
+    static bool Near(Rgb a, Rgb b, int tolerance = 8) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(a[static_cast<size_t>(i)] - b[static_cast<size_t>(i)]) > tolerance)
+                return false;
+        return true;
+    }
+    struct Probe {
+        int x, y;
+        Rgb color;
+    };
+    void ExpectPixels(const DrawList& list, std::initializer_list<Probe> probes,
+                      const std::string& what) {
+        const auto image = Render(list);
+        for (const auto& p : probes) {
+            const Rgb got = At(image, p.x, p.y);
+            EXPECT_TRUE(Near(got, p.color)) << what << " at " << p.x << "," << p.y << ": got "
+                                            << got[0] << "," << got[1] << "," << got[2];
+        }
+    }
+
+    fs::path art;
+    std::unique_ptr<platform::SdlPlatform> platform;
+};
+
+// At 480 × 800 the main camera (size 5) has 80 pixels per world unit, and world (0, 0) is the
+// view's centre pixel (240, 400).
+TEST_F(SdlPlatformTest, SpriteQuadsLandWhereTheCameraPutsThem) {
+    ASSERT_EQ(platform->gameView(), (platform::ViewRect{0, 0, 480, 800}));
+    // At (1, 2): spans x 280..360 and y 200..280 (y down from the top).
+    ExpectPixels(Scene({Sprite("red", 1, 2)}),
+                 {{320, 240, kRed},
+                  {283, 203, kRed},
+                  {357, 277, kRed},
+                  {276, 240, kBlue},
+                  {364, 240, kBlue},
+                  {320, 196, kBlue},
+                  {320, 284, kBlue}},
+                 "translated");
+
+    auto moved = Scene({Sprite("red", 1, 2)});
+    moved.world.position = {1, 0, -10};  // the camera follows: the sprite is now centred in x
+    ExpectPixels(moved, {{240, 240, kRed}, {320, 240, kBlue}}, "camera moved");
+
+    // A 2 × 0.5 bar turned a quarter turn stands upright.
+    DrawItem bar = Sprite("red", 0, 0, 2, 0.5f);
+    bar.m[0] = 0, bar.m[1] = 1, bar.m[2] = -1, bar.m[3] = 0;
+    ExpectPixels(Scene({bar}),
+                 {{240, 335, kRed}, {240, 465, kRed}, {270, 400, kBlue}, {240, 310, kBlue}},
+                 "rotated");
+
+    // The overlay ignores the world camera.
+    DrawItem ui = Sprite("red", 0, 0);
+    ui.layer = engine::RenderLayer::Overlay;
+    auto overlay = Scene({ui});
+    overlay.world.position = {3, 3, -10};
+    ExpectPixels(overlay, {{240, 400, kRed}, {290, 400, kBlue}}, "overlay");
+}
+
+TEST_F(SdlPlatformTest, FillFlipTintAndTranslucencyFollowTheItem) {
+    // Horizontal fill draws the left part of the quad and of the texture.
+    DrawItem left = Sprite("red_green", 0, 0);
+    left.fill = 0.5f;
+    ExpectPixels(Scene({left}), {{215, 400, kRed}, {265, 400, kBlue}}, "horizontal fill");
+
+    DrawItem flipped = left;
+    flipped.flipX = true;  // the left half of the quad now shows the texture's right half
+    ExpectPixels(Scene({flipped}), {{215, 400, kGreen}, {265, 400, kBlue}}, "flipped fill");
+
+    DrawItem bottom = Sprite("red", 0, 0);
+    bottom.fill = 0.25f;
+    bottom.fillMethod = engine::FillMethod::Vertical;  // the bottom 20 of its 80 pixels
+    ExpectPixels(Scene({bottom}), {{240, 430, kRed}, {240, 410, kBlue}}, "vertical fill");
+
+    DrawItem tinted = Sprite("red_green", 0, 0);
+    tinted.color = {1, 1, 1, 0.5f};
+    ExpectPixels(Scene({tinted}), {{215, 400, {128, 0, 128}}}, "half alpha tint");
+
+    // Half-opaque art keeps its full red: cairo's premultiplied pixels were converted.
+    ExpectPixels(Scene({Sprite("half_red", 0, 0)}), {{240, 400, {128, 0, 128}}}, "translucent svg");
+}
+
+TEST_F(SdlPlatformTest, MissingAndBrokenSpritesDrawThePlaceholderAndAreLoggedOnce) {
+    // Created in SetUp: the broken file was reported then. Registering more art rebuilds the
+    // atlas, and the broken file must not be reported again.
+    engine::LogCapture log;
+    WriteFile(art / "extra.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)");
+    engine::Sprites::LoadFolder(art.string());
+    DrawItem missing = Sprite("red", 0, 0);
+    missing.sprite = engine::Sprites::kMissing;
+    DrawItem broken = Sprite("broken", 0, 2);
+    const auto image = Render(Scene({missing, broken}));
+    EXPECT_FALSE(log.Contains("broken"));
+
+    for (int y : {400, 240}) {
+        int magenta = 0, black = 0;
+        for (int x = 202; x < 278; x += 4) {
+            const Rgb p = At(image, x, y - 38 + (x % 76));
+            magenta += Near(p, {255, 0, 255}, 40);
+            black += Near(p, {0, 0, 0}, 40);
+        }
+        EXPECT_GT(magenta, 2) << "row " << y;
+        EXPECT_GT(black, 2) << "row " << y;
+        EXPECT_EQ(magenta + black, 19) << "row " << y;
+    }
+}
+
+TEST(SdlPlatformStartup, ReportsABrokenSpriteFileOnceByName) {
+    engine::Log::SetQuiet(true);
+    const fs::path art =
+        fs::temp_directory_path() / ("lr_sdl_broken_" + std::to_string(::getpid()));
+    WriteArt(art);
+    engine::Sprites::Clear();
+    engine::Sprites::LoadFolder(art.string());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::LogCapture log;
+    auto platform = platform::SdlPlatform::Create();
+    if (!platform) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        platform = platform::SdlPlatform::Create();
+    }
+    if (!platform) GTEST_SKIP() << "no SDL video driver works on this machine";
+    size_t reports = 0;
+    for (const auto& m : log.Messages()) reports += m.text.find("broken.svg") != std::string::npos;
+    EXPECT_EQ(reports, 1u);
+    EXPECT_TRUE(log.Contains("Sprite broken"));
+    platform.reset();
+    engine::Sprites::Clear();
+    fs::remove_all(art);
+}
+
+TEST_F(SdlPlatformTest, TextIsDrawnAndAlignedAroundItsPosition) {
+    struct Extent {
+        int left = 10000, right = -1, top = 10000, bottom = -1;
+    };
+    auto measure = [&](const std::string& text, engine::TextAlign align) {
+        DrawList list = Scene({});
+        list.texts = {text};
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.text = 0;
+        item.fontSize = 0.5f;  // 40 pixels per line
+        item.align = align;
+        item.outline = true;
+        item.color = Color::White();
+        list.items = {item};
+        const auto image = Render(list);
+        Extent e;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (!Near(At(image, x, y), kBlue, 24)) {
+                    e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+                    e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+                }
+        return e;
+    };
+    const Extent centred = measure("Level 12", engine::TextAlign::Center);
+    ASSERT_GE(centred.right, 0) << "no text drawn";
+    EXPECT_GT(centred.right - centred.left, 80);
+    EXPECT_NEAR((centred.left + centred.right) / 2.0, 240, 4);
+    EXPECT_NEAR((centred.top + centred.bottom) / 2.0, 400, 8);
+    EXPECT_LT(centred.bottom - centred.top, 45);
+
+    const Extent left = measure("Level 12", engine::TextAlign::Left);
+    EXPECT_NEAR(left.left, 240, 4);
+    const Extent right = measure("Level 12", engine::TextAlign::Right);
+    EXPECT_NEAR(right.right, 240, 4);
+
+    const Extent twoLines = measure("Level\n12", engine::TextAlign::Center);
+    EXPECT_GT(twoLines.bottom - twoLines.top, 60);  // one line is under 45
+    EXPECT_LT(twoLines.right - twoLines.left, centred.right - centred.left);
+}
+
+TEST_F(SdlPlatformTest, ScreenshotSavesTheLastPresentedFrame) {
+    const std::string path = (art / "shot.png").string();
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(platform->SaveScreenshot(path));  // nothing presented yet
+        EXPECT_TRUE(log.Contains("Cannot save a screenshot"));
+    }
+    const auto frame = Render(Scene({Sprite("red", 1, 2)}));
+    ASSERT_TRUE(platform->SaveScreenshot(path));
+    platform::RgbaImage saved;
+    ASSERT_TRUE(platform::LoadPng(path, saved));
+    EXPECT_EQ(saved.width, frame.width);
+    EXPECT_EQ(saved.height, frame.height);
+    EXPECT_TRUE(Near(At(saved, 320, 240), kRed));
+    EXPECT_TRUE(Near(At(saved, 100, 100), kBlue));
+
+    engine::LogCapture log;
+    EXPECT_FALSE(platform->SaveScreenshot((art / "no" / "such" / "folder" / "shot.png").string()));
+    EXPECT_TRUE(log.Contains("Cannot save a screenshot"));
+}
+
+TEST_F(SdlPlatformTest, EachVoiceStopsOnlyItsOwnSound) {
+    auto* audio = dynamic_cast<platform::SdlAudio*>(&platform->audio());
+    ASSERT_NE(audio, nullptr);
+    if (!audio->open()) GTEST_SKIP() << "no audio driver";
+    engine::AudioClipData tone{"test_tone", 44100, std::vector<float>(44100 * 2)};
+    for (size_t i = 0; i < tone.samples.size(); ++i)
+        tone.samples[i] = 0.2f * std::sin(static_cast<float>(i) * 0.06f);
+    const int clip = engine::AudioClips::Register(tone);
+    using K = engine::AudioCommand::Kind;
+    audio->Submit(
+        {{K::Play, 1, clip, 1.f, true}, {K::Play, 2, clip, 0.5f, false}, {K::Volume, 0, -1, 0.3f}});
+    EXPECT_TRUE(audio->VoicePlaying(1));
+    EXPECT_TRUE(audio->VoicePlaying(2));
+    audio->Submit({{K::Stop, 1}});
+    EXPECT_FALSE(audio->VoicePlaying(1));
+    EXPECT_TRUE(audio->VoicePlaying(2));
+    audio->Submit({{K::Stop, 99}, {K::Play, 3, 12345}});  // unknown voice and clip change nothing
+    EXPECT_TRUE(audio->VoicePlaying(2));
+    EXPECT_FALSE(audio->VoicePlaying(3));
+}
+
+}  // namespace
