@@ -143,6 +143,11 @@ class Bubble : public engine::Component {
     void ActiveSunFireEffect();
 
   private:
+    // The visual sequence of a bubble carrying lantern powers (or the rainbow) as it pops.
+    engine::Sequence PowerSequence();
+    // The physics body, added with the given angular drag when the bubble has none; dynamic.
+    engine::Rigidbody2D* TakeBody(float angularDrag);
+
     // The common waits, made once and reused.
     const engine::Wait _wait025{0.25f};
     const engine::Wait _wait01{0.1f};

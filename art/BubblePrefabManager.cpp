@@ -1,0 +1,128 @@
+#include "art/BubblePrefabManager.h"
+
+#include <map>
+
+#include "art/BubbleTemplates.h"
+#include "data/BubblePrefabTable.h"
+#include "data/GlobalData.h"
+
+namespace {
+
+std::map<std::string, float>& Rotations() {
+    static std::map<std::string, float> rotations;
+    return rotations;
+}
+
+std::string TemplateName(const BubblePrefabTable::PrefabChoice& c) {
+    using F = BubblePrefabTable::PrefabFamily;
+    const std::string i = std::to_string(c.index);
+    switch (c.family) {
+        case F::None:
+            return "BubbleTransparent";
+        case F::Normal:
+            return "BubbleNormal" + i;
+        case F::Special:
+            return c.index == 3   ? "BubbleCloud"
+                   : c.index == 2 ? "BubbleDeath"
+                                  : "BubbleSpecial" + i;
+        case F::Bumper:
+            return "BubbleBumper" + i;
+        case F::Chain:
+            return "BubbleChain" + i;
+        case F::Lock:
+            return "BubbleLock" + i;
+        case F::Fire:
+            return "BubbleFire";
+        case F::Water:
+            return "BubbleWater";
+        case F::Leaf:
+            return "BubbleLeaf";
+        case F::Sun:
+            return "BubbleSun";
+        case F::Rainbow:
+            return "BubbleRainbow";
+        case F::Metal:
+            return "BubbleMetal";
+        case F::Spike:
+            return "BubbleSpike";
+        case F::Ice:
+            return "BubbleIce";
+        case F::DragonEgg:
+            return "dragonEgg";
+        case F::LanternDrain:
+            return "LanternDrain";
+        case F::Gift:
+            return "BubbleGift";
+        case F::Smoke:
+            return "BubbleSmoke";
+        case F::Cannon:
+            return "BubbleCannon";
+        case F::Kid:
+            return "Kid";
+        case F::DragonEffect:
+            return "dragonEffect";
+        case F::ScoreText:
+            return "ScoreText";
+        case F::Badboon:
+            return "BubbleBadboon";
+        case F::Plus:
+            return "BubblePlus";
+    }
+    return "BubbleNormal0";
+}
+
+}  // namespace
+
+void BubblePrefabManager::Awake() {
+    BubbleTemplates::Register();
+    _instance = this;
+}
+
+void BubblePrefabManager::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+std::string BubblePrefabManager::GetPrefab(int id, int& replacement) {
+    if (_instance == nullptr) return "";
+    return _instance->GetBubbleWithID(id, replacement);
+}
+
+std::string BubblePrefabManager::GetBubbleWithID(int id, int& replacement) {
+    const auto choice = BubblePrefabTable::GetBubbleWithID(id, GlobalData::GetCurrentLevel());
+    if (choice.replacementColour >= 0) replacement = choice.replacementColour;
+    std::string name = TemplateName(choice);
+    using F = BubblePrefabTable::PrefabFamily;
+    if (choice.family == F::Chain || choice.family == F::Lock || choice.family == F::Bumper)
+        Rotations()[name] = choice.rotationZ;
+    return name;
+}
+
+float BubblePrefabManager::RotationOf(const std::string& templateName) {
+    auto it = Rotations().find(templateName);
+    return it == Rotations().end() ? 0.f : it->second;
+}
+
+std::string SpriteManager::GetSprite(int id) {
+    return id >= 0 && id <= 4 ? ColourSprite(id) : "";
+}
+
+std::string SpriteManager::ColourSprite(int id) {
+    switch (id) {
+        case 0:
+            return "bubble_blue";
+        case 1:
+            return "bubble_red";
+        case 2:
+            return "bubble_yellow";
+        case 3:
+            return "bubble_green";
+        case 4:
+            return "bubble_white";
+        case 69:
+            return "bubble_purple";
+        case 70:
+            return "bubble_pink";
+        default:
+            return "bubble_random";
+    }
+}

@@ -1,0 +1,330 @@
+// The board's answer to a shot in flight: the per-frame contact test, bumper deflection, settling
+// the shot into a free cell and the effects of what it touched.
+#include <algorithm>
+#include <cmath>
+
+#include "board/BubbleBoard.h"
+#include "board/FeatureCalls.h"
+#include "data/BubbleIDs.h"
+#include "engine/Animation.h"
+#include "engine/Physics.h"
+#include "features/Bubble.h"
+#include "play/GameplayController.h"
+
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Box2D-side overlap around a point, not counting the shot's own colliders.
+bool OverlapAt(Vector2 p, const Bubble* root) {
+    for (engine::Collider2D* c : engine::Physics2D::OverlapCircleAll(p, 0.2f)) {
+        const SceneObject* o = c->gameObject();
+        bool own = false;
+        for (; o != nullptr; o = o->parent())
+            if (o == root->gameObject()) own = true;
+        if (!own) return true;
+    }
+    return false;
+}
+
+float DirectionDegrees(Vector2 v) {
+    float a = std::atan2(v.y, v.x) * 57.29578f;
+    while (a < 0) a += 360;
+    return a;
+}
+
+}  // namespace
+
+int BubbleBoard::RowOf(float localY) const {
+    return mapData.mapSizeY + static_cast<int>(std::nearbyint(localY / RowPitch()));
+}
+
+int BubbleBoard::ColumnOf(float localX, int y) const {
+    const float s = CheckLeftDisplacement(y) ? 0.f : Bubble::BUBBLE_RADIUS / 2;
+    const int x = static_cast<int>(std::nearbyint((localX - s) / Bubble::BUBBLE_RADIUS));
+    return std::clamp(x, 0, COLUMNS - 1);
+}
+
+void BubbleBoard::UpdateFlyingBubble() {
+    if (_gameplayController == nullptr) return;
+    const float R = Bubble::BUBBLE_RADIUS;
+    const std::vector<Bubble*> flying = _gameplayController->_flyingBubbles;
+    for (Bubble* b : flying) {
+        if (b == nullptr) continue;
+        const Vector3 pos = b->gameObject()->position();
+        if (pos.y < lowestBubblePos - R) continue;
+        if (pos.y > gameObject()->position().y) {
+            AddFlyingBubble(b, static_cast<Bubble*>(nullptr));
+            return;
+        }
+        const Vector3 next = pos + Vector3(b->velocity);
+        Bubble* met = MeetAnyBubble(next, true, b);
+        if (met != nullptr && !BubbleIDs::IsABounce(met->ID)) {
+            isMeetAnyBubble = true;
+            AddFlyingBubble(b, met);
+            isMeetAnyBubble = false;
+            return;
+        }
+    }
+}
+
+Bubble* BubbleBoard::MeetAnyBubble(Vector3 pos, bool /*transparentCheck*/, Bubble* root) {
+    const float c = Bubble::BUBBLE_COLLIDE_RADIUS;
+    if (pos.y < lowestBubblePos - (c + reduceY)) return nullptr;
+    for (auto it = _bubbleList.rbegin(); it != _bubbleList.rend(); ++it) {
+        Bubble* b = *it;
+        if (b == nullptr) continue;
+        const Vector3 p = b->gameObject()->position();
+        if (std::fabs(p.y - pos.y) >= c || std::fabs(p.x - pos.x) >= c) continue;
+        if (root == nullptr) return b;
+        if (BubbleIDs::IsABounce(b->ID)) {
+            CalculateVelocity(root, b);
+            root->isBounced = true;
+            return b;
+        }
+        if (root->touchedBubble == b) return nullptr;
+        root->touchedBubble = b;
+        return b;
+    }
+    return nullptr;
+}
+
+void BubbleBoard::CalculateVelocity(Bubble* root, Bubble* b) {
+    const Vector2 v = root->velocity;
+    const float A = DirectionDegrees(v);
+    const Vector2 P = root->gameObject()->position().xy();
+    const int id = b->ID;
+    GameplayController* gc = _gameplayController;
+    auto velocityFor = [&](float angle) {
+        return gc ? gc->GetVelocity(angle).xy()
+                  : Vector2(std::cos(angle * engine::Mathf::Deg2Rad),
+                            std::sin(angle * engine::Mathf::Deg2Rad)) /
+                        4.f;
+    };
+    const bool groupL = id == 29 || id == 33 || id == 42;
+    const bool groupR = id == 30 || id == 34 || id == 43;
+    if (groupL || groupR) {
+        if ((id == 34 || id == 42) && (b->_positionX == 0 || b->_positionX == 10) &&
+            b->_positionY % 2 != 0 && OverlapAt(P, root)) {
+            AddFlyingBubble(root, b->_positionX == 0 ? 0 : 11, b->_positionY - 1);
+            return;
+        }
+        float angle = 0;
+        if (root->isBounced) {
+            if (groupL && v.y < 0) {
+                angle = 600 - A;
+            } else if (groupL) {
+                const float d = std::fabs(A - 120), e = std::fabs(d - 90), k = 180 - 2 * e;
+                angle = A <= 30 ? A + 360 - k : A + k;
+                if (angle > 180) angle -= 180;
+            } else if (v.y < 0) {
+                angle = A + 180 - 2 * std::fabs(A - 150);
+            } else {
+                const float d = std::fabs(A - 60), e = std::fabs(d - 90), k = 180 - 2 * e;
+                angle = A < 150 ? A + k : (360 - A) + k;
+            }
+        } else {
+            float t = 0;
+            if (v.y > 0) t = groupL ? std::fabs(A - 120) : std::fabs(A - 60);
+            const float D = 2 * t;
+            angle = A + D > 180 ? A - D : A + D;
+        }
+        root->velocity = velocityFor(angle);
+        return;
+    }
+    if ((id == 23 || id == 41) && OverlapAt(P, root)) {
+        root->velocity = {-v.x, v.y};
+        return;
+    }
+    root->velocity = {v.x, -v.y};
+}
+
+void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble* /*metBubble*/) {
+    const float R = Bubble::BUBBLE_RADIUS;
+    movingDelay = 0;
+    if (_gameplayController) {
+        std::erase(_gameplayController->_flyingBubbles, root);
+        _gameplayController->waitToFinishTime = 0;
+    }
+    GameplayController::DROP_DELAY_TIME = 0;
+    root->isMoving = false;
+    SceneObject* obj = root->gameObject();
+    obj->SetTag("bubble");
+    obj->SetParent(gameObject(), true);
+
+    Vector2 step = root->velocity / 10.f;
+    // A shot with no velocity backs up towards the bottom, where free cells always exist.
+    if (step.SqrMagnitude() < 1e-12f) step = {0, R / 10};
+    auto cellOf = [&](int& x, int& y) {
+        const Vector3 local = obj->localPosition();
+        y = std::min(RowOf(local.y), mapData.mapSizeY);
+        x = ColumnOf(local.x, y);
+    };
+    int x = 0, y = 0;
+    cellOf(x, y);
+    int r = mapData.mapSizeY - y;
+    // The shot backs up along its own path, a tenth of a frame's travel at a time. A path that
+    // leads back into the ceiling row can never reach a free cell that way; after that many
+    // steps the nearest free cell is taken instead.
+    int guard = 0;
+    while (r < lengthY && _bubblesArray[static_cast<size_t>(r * COLUMNS + x)] != nullptr) {
+        if (++guard > 4000) {
+            float best = 1e30f;
+            const Vector3 local = obj->localPosition();
+            for (int rr = 0; rr < lengthY + 1; ++rr) {
+                for (int xx = 0; xx < COLUMNS; ++xx) {
+                    const int yy = mapData.mapSizeY - rr;
+                    if (rr < lengthY && !IsValidPosition(xx, yy)) continue;
+                    const Vector3 c = CellPosition(xx, yy);
+                    const float d =
+                        (c.x - local.x) * (c.x - local.x) + (c.y - local.y) * (c.y - local.y);
+                    if (d < best) best = d, x = xx, y = yy, r = rr;
+                }
+            }
+            break;
+        }
+        Vector3 p = obj->position() - Vector3(step);
+        if (p.x <= GameplayController::LeftWall + R / 2) {
+            p.x = GameplayController::LeftWall + R / 2;
+            step.x = -step.x;
+        } else if (p.x >= GameplayController::RightWall - R / 2) {
+            p.x = GameplayController::RightWall - R / 2;
+            step.x = -step.x;
+        }
+        obj->SetPosition(p);
+        const Vector3 local = obj->localPosition();
+        // Rows above the ceiling do not exist: a shot backing up past it stays in the ceiling row.
+        y = std::min(RowOf(local.y), mapData.mapSizeY);
+        x = ColumnOf(local.x, y);
+        r = mapData.mapSizeY - y;
+    }
+    EnsureRows(r);
+    AppendFlyingBubble(root, x, y, r);
+}
+
+void BubbleBoard::AddFlyingBubble(Bubble* root, int x, int y) {
+    movingDelay = 0;
+    if (_gameplayController) {
+        std::erase(_gameplayController->_flyingBubbles, root);
+        _gameplayController->waitToFinishTime = 0;
+    }
+    GameplayController::DROP_DELAY_TIME = 0;
+    root->isMoving = false;
+    root->gameObject()->SetTag("bubble");
+    root->gameObject()->SetParent(gameObject(), true);
+    const int r = mapData.mapSizeY - y;
+    EnsureRows(r);
+    AppendFlyingBubble(root, x, y, r);
+}
+
+void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
+    SceneObject* obj = root->gameObject();
+    obj->SetLocalPosition(CellPosition(x, y));
+    if (root->effectID == 0 || root->effectID == 16)
+        obj->SetLocalScale({Bubble::BUBBLE_SCALE, Bubble::BUBBLE_SCALE, 1});
+    root->_positionX = x;
+    root->_positionY = y;
+    SetBubbleLinks(root);
+    _bubbleList.push_back(root);
+    if (indY >= 0 && indY < lengthY && x >= 0 && x < COLUMNS)
+        _bubblesArray[static_cast<size_t>(indY * COLUMNS + x)] = root;
+
+    if (root->effectID == 0 && root->anim != nullptr) {
+        root->anim->enabled = true;
+        if (!root->IsABounce()) root->anim->Play("Touched");
+    }
+    distance = 0;
+    if (root->effectID > 0) {
+        const float wy = obj->position().y;
+        if (wy > GameplayController::TopWall) {
+            distance = wy - GameplayController::TopWall;
+            needUpdateMoving = true;
+        }
+        UpdateProccessListForSpecialBubble(root, _connectedList, false);
+    }
+    bool normalNeighbour = false;
+    for (Bubble* n : root->linkedBubbles)
+        if (n != nullptr && BubbleIDs::IsNormalID(n->ID)) normalNeighbour = true;
+
+    bool drained = false;
+    bool deathTouched = false;
+    const std::vector<Bubble*> neighbours = root->linkedBubbles;
+    for (Bubble* n : neighbours) {
+        if (n == nullptr) continue;
+        if (n->ID == BubbleIDs::SPIKE && !normalNeighbour) {
+            FeatureCalls::SpikeHit();
+            n->markedToKill = true;
+            if (std::find(_nextProcessList.begin(), _nextProcessList.end(), root) ==
+                _nextProcessList.end())
+                _nextProcessList.push_back(root);
+        } else if (n->ID == BubbleIDs::CLOUD || BubbleIDs::IsSmoke(n->ID) ||
+                   n->ID == BubbleIDs::NEUTRALISED || n->ID == BubbleIDs::LANTERN_DRAIN) {
+            n->markedToKill = true;
+            n->isInSpecialList = true;
+            _nextProcessList.push_back(n);
+            if (n->ID == BubbleIDs::LANTERN_DRAIN && !drained) {
+                drained = true;
+                FeatureCalls::DrainLanterns(_gameplayController);
+            }
+        } else if (n->ID == BubbleIDs::DEATH && !normalNeighbour) {
+            FeatureCalls::DeathActive();
+            n->gameObject()->StartSequence(n->ActiveDeath());
+            _lastFlyingBubble = nullptr;
+            deathTouched = true;
+            break;
+        }
+        if (n != root && n->effectID > 0)
+            UpdateProccessListForSpecialBubble(n, _connectedList, false);
+        if (!n->IsABounce() && !n->IsSmoke())
+            gameObject()->StartSequence(MoveTouchedBubble(root, n));
+    }
+    if (!deathTouched) {
+        const bool othersInFlight =
+            _gameplayController && !_gameplayController->_flyingBubbles.empty();
+        _lastFlyingBubble = othersInFlight ? nullptr : root;
+    }
+    needUpdateBoard = true;
+    if (root->rigid != nullptr) root->rigid->SetKinematic(true);
+    if (auto* circle = obj->GetComponent<engine::CircleCollider2D>()) circle->enabled = false;
+}
+
+engine::Sequence BubbleBoard::MoveTouchedBubble(Bubble* root, Bubble* touched) {
+    SceneObject* t = touched->gameObject();
+    const Vector3 from = root->gameObject()->position();
+    const Vector3 to = t->position();
+    const float angle = DirectionDegrees((to - from).xy());
+    Vector2 delta = _gameplayController ? _gameplayController->GetVelocity(angle).xy() / 6.f
+                                        : Vector2(std::cos(angle * engine::Mathf::Deg2Rad),
+                                                  std::sin(angle * engine::Mathf::Deg2Rad)) /
+                                              24.f;
+    const Vector3 rest = t->localPosition();
+    const engine::Wait nudge(0.03f);
+    t->SetPosition(t->position() + Vector3(delta));
+    co_await nudge;
+    t->SetPosition(t->position() + Vector3(delta));
+    co_await nudge;
+    t->SetLocalPosition(rest);
+}
+
+void BubbleBoard::AddCannonBubble(Bubble* b, int x, int y) {
+    SceneObject* obj = b->gameObject();
+    obj->SetLocalScale({Bubble::BUBBLE_SCALE, Bubble::BUBBLE_SCALE, 1});
+    obj->SetParent(gameObject(), true);
+    b->_positionX = x;
+    b->_positionY = y;
+    const int r = mapData.mapSizeY - y;
+    EnsureRows(r);
+    SetBubbleLinks(b);
+    _bubbleList.push_back(b);
+    if (r >= 0 && x >= 0 && x < COLUMNS) _bubblesArray[static_cast<size_t>(r * COLUMNS + x)] = b;
+}
+
+void BubbleBoard::ResetBadBubbles(int typeID, int ID) {
+    for (auto it = _bubbleList.rbegin(); it != _bubbleList.rend(); ++it) {
+        Bubble* b = *it;
+        if (b == nullptr) continue;
+        if ((typeID == 1 ? b->subID : b->ID) == ID) b->ResetBadBubble();
+    }
+}

@@ -1,0 +1,526 @@
+// How a bubble ends: popped, dropped or thrown up at victory, the points it reports, and what
+// its kind sets off while it ends (thawing, gifts, kids, chains, the death bubble, powers).
+#include <algorithm>
+#include <vector>
+
+#include "art/BubblePrefabManager.h"
+#include "board/FeatureCalls.h"
+#include "board/IBubbleBoard.h"
+#include "data/BubbleIDs.h"
+#include "data/GlobalData.h"
+#include "engine/Animation.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/Templates.h"
+#include "engine/World.h"
+#include "features/Bubble.h"
+#include "features/Effect.h"
+#include "features/Kid.h"
+#include "play/GameManager.h"
+#include "play/GameplayController.h"
+#include "play/MovingQueue.h"
+
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+void PlayOn(engine::Animator* a, const char* clip) {
+    if (a == nullptr) return;
+    a->enabled = true;
+    a->Play(clip);
+}
+
+void SetSpriteEnabled(SceneObject* o, bool on) {
+    if (o == nullptr) return;
+    if (auto* r = o->GetComponent<engine::SpriteRenderer>()) r->enabled = on;
+}
+
+void DeactivateChildren(SceneObject* o) {
+    if (o == nullptr) return;
+    for (SceneObject* c : o->children()) c->SetActive(false);
+}
+
+// Shows a template at a world point and removes it after `seconds`.
+void ShowFor(const std::string& name, Vector3 at, float seconds) {
+    if (name.empty()) return;
+    SceneObject* o = engine::Templates::Instantiate(name, nullptr);
+    o->SetPosition(at);
+    o->Invoke([o] { o->world().Destroy(o); }, seconds);
+}
+
+bool IsBumper(int id) {
+    return BubbleIDs::IsABounce(id);
+}
+
+}  // namespace
+
+void Bubble::HideAllPart() {
+    for (SceneObject* p : {vinePart, firePart, waterPart, sunPart})
+        if (p) p->SetActive(false);
+    SetSpriteEnabled(rainbowPart, false);
+    SetSpriteEnabled(dragonPart, false);
+}
+
+int Bubble::CalculatePoint(Vector3 /*lowest*/, bool isUnlink, int /*count*/) {
+    const bool kid = subID == BubbleIDs::SUB_KID;
+    if (isUnlink) {
+        const int D = gameplayController ? gameplayController->shootDropedCount : 0;
+        return D * 40 + (kid ? 510 : 20);
+    }
+    const int S = gameplayController ? gameplayController->shootScoredCount : 0;
+    if (S > 7) return kid ? 570 : 70;
+    return S * 10 - 10 + (kid ? 510 : 10);
+}
+
+engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
+    GameplayController* gc = gameplayController;
+    isMoving = false;
+    markedToKill = true;
+    co_await engine::Wait(static_cast<float>(dieDelayCount) * 0.05f);
+    const int points = CalculatePoint(lowest, false, killLength);
+    if (gc) gc->GiveBubblePoint(points);
+
+    if (ID == BubbleIDs::DEATH) {
+        GameManager* gm = GameManager::currentInstance;
+        if (gm != nullptr && gm->result != gm->targetKid) {
+            FeatureCalls::DeathActive();
+            gameObject()->StartSequence(ActiveDeath());
+            co_return;
+        }
+    } else if (IsSmoke()) {
+        SceneObject* cover =
+            ShowingPart && ShowingPart->childCount() > 0 ? ShowingPart->GetChild(0) : nullptr;
+        if (cover && cover->activeSelf()) {
+            PlayOn(cover->GetComponent<engine::Animator>(), "smoke_bubble_fade_out");
+            co_await engine::Wait(0.9f);
+            cover->SetActive(false);
+        }
+    } else if (BubbleIDs::IsLock(ID)) {
+        Lock = BubbleIDs::LockCodeOf(ID);
+        UnLock();
+        gameObject()->StartSequence(UnLockChildren());
+    }
+
+    if (isForceKill) {
+        DeactivateChildren(ShowingPart);
+        SetSpriteEnabled(ShowingPart, true);
+        FeatureCalls::Pop();
+        PlayOn(anim, "Break");
+    } else if (effectID < 1) {
+        switch (subID) {
+            case BubbleIDs::SUB_BADBOON:
+                if (AccessoryPart) AccessoryPart->SetActive(false);
+                if (gc) gc->StartSequence(gc->ReduceShootTrigger(m_transform->position()));
+                co_await _wait02;
+                break;
+            case BubbleIDs::SUB_PLUS:
+                if (AccessoryPart) AccessoryPart->SetActive(false);
+                if (gc) gc->StartSequence(gc->AddShootTrigger(m_transform->position()));
+                co_await _wait02;
+                break;
+            case BubbleIDs::SUB_KID:
+                gameObject()->StartSequence(CreateKid(0.01f));
+                co_await _wait06;
+                break;
+            case BubbleIDs::SUB_LANTERN_FILLER:
+                if (AccessoryPart) AccessoryPart->SetActive(false);
+                if (gc) gc->PopLanternFill(ID, m_transform->position());
+                break;
+            default:
+                break;
+        }
+        // The burst.
+        if (ID == BubbleIDs::CLOUD) {
+            SetSpriteEnabled(ShowingPart, false);
+            if (ShowingPart && ShowingPart->childCount() > 0) {
+                SceneObject* puff = ShowingPart->GetChild(0);
+                puff->SetActive(true);
+                PlayOn(puff->GetComponent<engine::Animator>(), "EffectBurst");
+            }
+            co_await _wait05;
+        }
+        if (ID == BubbleIDs::LANTERN_DRAIN) FeatureCalls::DrainLanterns(gc);
+        if (dataValue == BubbleIDs::MORPH || IsCannon()) DeactivateChildren(ShowingPart);
+        FeatureCalls::Pop();
+        PlayOn(anim, "Burst");
+    } else {
+        co_await PowerSequence();
+    }
+    co_await engine::Wait(1.1f);
+    gameObject()->SetActive(false);
+}
+
+engine::Sequence Bubble::PowerSequence() {
+    Effect* fx = Effect::instance;
+    SceneObject* board = m_transform->parent();
+    const int x = _positionX, y = _positionY;
+    const Vector3 here = m_transform->position();
+    const Vector3 low{-0.2f, here.y - 3 * (BUBBLE_RADIUS - 0.06f), -3};
+    auto hideBody = [&] {
+        if (ShowingPart) ShowingPart->SetActive(false);
+    };
+    auto fire = [&] {
+        if (fx) gameObject()->StartSequence(fx->ActiveFire(x, y, board));
+    };
+    auto water = [&](int a, int b, int r1, int r2, int t) {
+        if (fx)
+            gameObject()->StartSequence(fx->ActiveWaterCombineEffect(m_transform, a, b, r1, r2, t));
+    };
+    auto fireSweep = [&](int a, int b, int r1, int r2) {
+        if (fx) gameObject()->StartSequence(fx->ActiveFireCombineEffect(m_transform, a, b, r1, r2));
+    };
+    auto leaf = [&](Vector3 p, int t) {
+        if (fx) fx->BreakLeafBubble(p, t);
+    };
+    auto earthRun = [&] {
+        if (fx) gameObject()->StartSequence(fx->ActiveEarthRun(x, y, board));
+    };
+    switch (effectID) {
+        case 1:
+            FeatureCalls::Fire();
+            hideBody();
+            fire();
+            break;
+        case 2:
+            HideAllPart();
+            FeatureCalls::Water();
+            water(x, 12, y, y, 0);
+            water(x - 1, 0, y, y, 0);
+            break;
+        case 3:
+            hideBody();
+            FeatureCalls::Fire();
+            FeatureCalls::Water();
+            fire();
+            co_await _wait06;
+            water(x, 12, y - 1, y + 1, 1);
+            water(x - 1, 0, y - 1, y + 1, 1);
+            break;
+        case 4:
+            if (vinePart) vinePart->SetActive(false);
+            FeatureCalls::Vine();
+            leaf(here, 0);
+            break;
+        case 5:
+            FeatureCalls::Fire();
+            hideBody();
+            fire();
+            co_await _wait06;
+            FeatureCalls::Vine();
+            leaf(here, 3);
+            break;
+        case 6:
+            hideBody();
+            FeatureCalls::Water();
+            water(x, 12, y - 1, y + 1, 0);
+            water(x - 1, 0, y - 1, y + 1, 0);
+            co_await _wait1;
+            FeatureCalls::Vine();
+            leaf(here, 1);
+            break;
+        case 7:
+            HideAllPart();
+            FeatureCalls::Vine();
+            leaf(low, 2);
+            co_await _wait15;
+            FeatureCalls::Water();
+            water(12, 0, y - 3, y + 3, 0);
+            co_await _wait15;
+            FeatureCalls::Fire();
+            fireSweep(0, 12, y - 3, y + 3);
+            co_await _wait15;
+            break;
+        case 8:
+            FeatureCalls::Sun();
+            ActiveSunEffect();
+            co_await _wait02;
+            break;
+        case 9:
+            FeatureCalls::Fire();
+            HideAllPart();
+            fire();
+            co_await engine::Wait(0.7f);
+            FeatureCalls::Sun();
+            if (sunPart) sunPart->SetActive(true);
+            ActiveSunFireEffect();
+            co_await engine::Wait(0.7f);
+            break;
+        case 10:
+            HideAllPart();
+            FeatureCalls::Sun();
+            ActiveSunEffect();
+            co_await _wait12;
+            FeatureCalls::Water();
+            water(x, 12, y, y + 1, 0);
+            water(x - 1, 0, y, y + 1, 0);
+            co_await _wait1;
+            break;
+        case 11:
+            HideAllPart();
+            FeatureCalls::Sun();
+            earthRun();
+            co_await _wait18;
+            FeatureCalls::Water();
+            water(12, 0, y - 3, y + 3, 0);
+            co_await _wait15;
+            FeatureCalls::Fire();
+            fireSweep(0, 12, y - 3, y + 3);
+            co_await _wait23;
+            break;
+        case 12:
+            if (vinePart) vinePart->SetActive(false);
+            FeatureCalls::Sun();
+            ActiveSunEffect();
+            co_await _wait08;
+            FeatureCalls::Vine();
+            leaf(here, 0);
+            break;
+        case 13:
+            hideBody();
+            FeatureCalls::Sun();
+            earthRun();
+            co_await _wait18;
+            FeatureCalls::Vine();
+            leaf(low, 2);
+            co_await _wait15;
+            FeatureCalls::Fire();
+            fireSweep(0, 12, y - 3, y + 3);
+            co_await _wait18;
+            break;
+        case 14:
+            hideBody();
+            FeatureCalls::Sun();
+            earthRun();
+            co_await _wait18;
+            FeatureCalls::Vine();
+            leaf(low, 2);
+            co_await _wait15;
+            FeatureCalls::Water();
+            water(11, 0, y - 3, y + 3, 0);
+            co_await _wait15;
+            break;
+        case 15:
+            hideBody();
+            FeatureCalls::Dragon1();
+            if (fx) fx->BurstDragon(here);
+            co_await engine::Wait(0.3f);
+            if (fx) fx->CreateCrystal();
+            co_await _wait02;
+            if (fx) fx->EnableBird();
+            co_await _wait06;
+            if (fx) fx->DisableBird();
+            FeatureCalls::Dragon2();
+            fireSweep(5, 0, y - 4, y + 4);
+            water(6, 12, y - 4, y + 4, 0);
+            co_await _wait05;
+            FeatureCalls::Dragon2();
+            co_await _wait05;
+            break;
+        case 16:
+            if (rainbowPart) rainbowPart->SetActive(false);
+            SetSpriteEnabled(ShowingPart, true);
+            PlayOn(anim, "Burst");
+            break;
+        default:
+            break;
+    }
+}
+
+void Bubble::ActiveSunEffect() {
+    if (sunPart) sunPart->SetActive(false);
+    if (Effect::instance)
+        Effect::instance->ActiveEarth(_positionX, _positionY, m_transform->parent());
+}
+
+void Bubble::ActiveSunFireEffect() {
+    if (sunPart) sunPart->SetActive(false);
+    if (Effect::instance)
+        Effect::instance->ActiveEarthFire(_positionX, _positionY, m_transform->parent());
+}
+
+engine::Rigidbody2D* Bubble::TakeBody(float angularDrag) {
+    if (rigid == nullptr) rigid = gameObject()->GetComponent<engine::Rigidbody2D>();
+    if (rigid == nullptr) {
+        rigid = gameObject()->AddComponent<engine::Rigidbody2D>();
+        rigid->angularDrag = angularDrag;
+    }
+    rigid->SetKinematic(false);
+    return rigid;
+}
+
+engine::Sequence Bubble::Drop(Vector3 lowest, int dropLength) {
+    GameplayController* gc = gameplayController;
+    isMoving = false;
+    markedToKill = true;
+    if (subID == BubbleIDs::SUB_KID) {
+        gameObject()->StartSequence(CreateKid(0));
+    } else if (IsBumper(ID)) {
+        if (ShowingPart) {
+            if (auto* c = ShowingPart->GetComponent<engine::CircleCollider2D>()) c->enabled = false;
+            if (auto* c = ShowingPart->GetComponent<engine::BoxCollider2D>()) c->enabled = false;
+        }
+    } else if (IsSmoke() && ShowingPart && ShowingPart->childCount() > 0) {
+        ShowingPart->GetChild(0)->SetActive(false);
+    }
+    const int points = CalculatePoint(lowest, true, dropLength);
+    if (gc) gc->GiveBubblePoint(points);
+    m_transform->SetParent(nullptr, true);
+    // The force acts for one 0.02 s physics step on a body of mass 1: a small hop, then the fall.
+    TakeBody(0.12f)->AddForce(
+        {engine::Random::Range(-60.f, 60.f), engine::Random::Range(60.f, 70.f)});
+    co_await _wait08;
+    rigid->SetKinematic(true);
+    if (AccessoryPart) AccessoryPart->SetActive(false);
+    if (IsBumper(ID))
+        FeatureCalls::BounceHit();
+    else if (ID == BubbleIDs::METAL)
+        FeatureCalls::MetaPop();
+    else if (ID == BubbleIDs::SPIKE)
+        FeatureCalls::SpikePop();
+    else
+        FeatureCalls::Pop();
+    if ((IsBumper(ID) || IsCannon()) && ShowingPart)
+        for (SceneObject* c : ShowingPart->children()) SetSpriteEnabled(c, false);
+    PlayOn(anim, "Break");
+    co_await engine::Wait(0.3f);
+    co_await _wait08;
+    gameObject()->SetActive(false);
+}
+
+engine::Sequence Bubble::ShootUp(int point) {
+    GameplayController* gc = gameplayController;
+    FeatureCalls::Shoot();
+    isMoving = true;
+    if (gc) gc->GiveBubblePoint(point);
+    m_transform->SetParent(nullptr, true);
+    const bool endless = GlobalData::gameMode == GlobalData::ENDLESS_MODE;
+    const engine::Vector2 force = endless ? engine::Vector2(engine::Random::Range(-100.f, 150.f),
+                                                            engine::Random::Range(300.f, 530.f))
+                                          : engine::Vector2(engine::Random::Range(-20.f, 150.f),
+                                                            engine::Random::Range(250.f, 350.f));
+    TakeBody(0.15f)->AddForce(force);
+    co_await _wait1;
+    rigid->SetKinematic(true);
+    FeatureCalls::Burst();
+    PlayOn(anim, "Break");
+    co_await _wait02;
+    co_await _wait06;
+}
+
+void Bubble::DisconnectBubble(bool isKilled) {
+    const std::vector<Bubble*> neighbours = linkedBubbles;
+    for (Bubble* n : neighbours) {
+        if (n == nullptr) continue;
+        std::erase(n->linkedBubbles, this);
+        if (!isKilled) continue;
+        if (!isInSpecialList && effectID == 0 && KillID == 0 && n->FrostedState > 0 &&
+            !n->isInSpecialList)
+            gameObject()->StartSequence(n->Defrost(Lock < 1 ? ID : dataValue));
+        if (BubbleIDs::IsGift(n->ID)) gameObject()->StartSequence(GetGift(n));
+    }
+}
+
+engine::Sequence Bubble::Defrost(int newID) {
+    if (FrostedState <= 0) co_return;
+    ID = newID;
+    PlayOn(anim, "IceBreak");
+    co_await _wait025;
+    if (FrostedState > 0) {
+        int unused = -1;
+        const std::string name = BubblePrefabManager::GetPrefab(newID, unused);
+        if (!name.empty()) {
+            SceneObject* body = engine::Templates::Instantiate(name, m_transform);
+            body->SetPosition(m_transform->position() + Vector3{0, 0, -0.1f});
+            body->SetLocalScale({1, 1, 1});
+            ShowingPart = s_transform = body;
+            firePart = vinePart = sunPart = waterPart = body;
+            anim = body->GetComponent<engine::Animator>();
+        }
+    }
+    FrostedState = 0;
+}
+
+engine::Sequence Bubble::GetGift(Bubble* b) {
+    b->gameObject()->SetActive(false);
+    const std::string explosion =
+        BubblePrefabManager::_instance ? BubblePrefabManager::_instance->giftExplosion : "";
+    ShowFor(explosion, b->gameObject()->position() + Vector3{0, 0, -1}, 1.f);
+    co_await engine::Wait(0.3f);
+    b->gameObject()->SetActive(true);
+    if (gameplayController && gameplayController->_bubbleBoard)
+        gameplayController->_bubbleBoard->ResetGiftBubble(b);
+}
+
+void Bubble::UnLock() {
+    if (Lock <= 0) return;
+    Lock = 0;
+    ID = dataValue;
+    if (s_transform == nullptr) return;
+    s_transform->SetLocalRotation(0);
+    SceneObject* oldBody = ShowingPart;
+    if (AccessoryPart) AccessoryPart->SetParent(s_transform->parent(), true);
+    PlayOn(anim, "LockBreak");
+    if (AccessoryPart == nullptr) return;
+    ShowingPart = s_transform = AccessoryPart;
+    anim = ShowingPart->GetComponent<engine::Animator>();
+    ShowingPart->SetLocalPosition({0, 0, 0});
+    ShowingPart->SetLocalScale({1, 1, 1});
+    if (auto* r = ShowingPart->GetComponent<engine::SpriteRenderer>())
+        if (auto* old = oldBody->GetComponent<engine::SpriteRenderer>())
+            r->sortingOrder = old->sortingOrder;
+    firePart = vinePart = sunPart = waterPart = ShowingPart;
+    AccessoryPart = a_transform = nullptr;
+}
+
+engine::Sequence Bubble::UnLockChildren() {
+    const std::vector<Bubble*> chains = ChainList;
+    for (Bubble* c : chains) {
+        if (c) c->UnLock();
+        co_await _wait01;
+    }
+}
+
+engine::Sequence Bubble::CreateKid(float delay) {
+    GameplayController* gc = gameplayController;
+    co_await engine::Wait(delay);
+    FeatureCalls::UnLockEnd();
+    const Vector3 P = m_transform->position();
+    BubblePrefabManager* registry = BubblePrefabManager::_instance;
+    SceneObject* faceObject = nullptr;
+    if (registry) {
+        faceObject = engine::Templates::Instantiate(registry->face, nullptr);
+        faceObject->SetPosition(P);
+    }
+    co_await _wait05;
+    if (faceObject) {
+        if (auto* mover = faceObject->GetComponent<MovingQueue>(); mover && gc && gc->CFP)
+            mover->moveTo(gc->CFP->position(), 0.6f);
+        faceObject->Invoke([faceObject] { faceObject->world().Destroy(faceObject); }, 0.62f);
+    }
+    Kid* kid = ShowingPart ? ShowingPart->GetComponentInChildren<Kid>(true) : nullptr;
+    if (kid != nullptr) {
+        if (gc) gc->AddKitToKitList(kid);
+        AccessoryPart = a_transform = nullptr;
+        SceneObject* k = kid->gameObject();
+        k->SetParent(nullptr, true);
+        k->SetLocalScale({1, 1, 1});
+        k->SetPosition(P + Vector3{0, -0.2f, -0.5f});
+        kid->Move();
+    }
+    co_await engine::Wait(0.02f);
+    if (registry && gc && gc->CFP) ShowFor(registry->Particle, gc->CFP->position(), 0.8f);
+    if (gc) gc->UpdateTarget();
+}
+
+engine::Sequence Bubble::ActiveDeath() {
+    GameplayController* gc = gameplayController;
+    PlayOn(anim, "DeathExplose");
+    FeatureCalls::DeathHit();
+    co_await _wait08;
+    if (gc && !gc->gameEnded) {
+        gc->gameEnded = true;
+        gc->AnnounceDefeated();
+    }
+}
