@@ -30,6 +30,7 @@ class BoosterManager;
 class GameSceneController;
 class MovingQueue;
 class GameManager;
+class MapData;
 
 class GameplayController : public engine::Component {
   public:
@@ -151,6 +152,9 @@ class GameplayController : public engine::Component {
     static inline bool needWait = false;
     static inline GameplayController* Instance = nullptr;
     static constexpr float SHOOT_DELAY_TIME = 0.5f;
+    // A level to play in place of the current level's file (a level file given on the command
+    // line); null plays the current level.
+    static inline const MapData* LevelOverride = nullptr;
 
     // Hooks. Awake publishes Instance; Start clears the anti flags; Update is the per-frame work;
     // OnDestroy unpublishes Instance.
@@ -253,8 +257,25 @@ class GameplayController : public engine::Component {
     engine::Sequence ReduceShootTrigger(engine::Vector3 pos);
     engine::Sequence AddShootTrigger(engine::Vector3 pos);
 
+    // Kill, drop and throw-up sequences of bubbles that are still running (the headless driver
+    // waits for them before it takes the next shot).
+    int RunningEndings() const { return _runningEndings; }
+    // Writes the won level's best score, stars and the next level's unlock; returns the stars.
+    int StoreVictory();
+    // The win or lose popup is up: the level's end sequence has finished.
+    bool EndPopupShown = false;
+
   private:
     engine::Sequence IntroPhase1();
+    engine::Sequence TrackEnding(engine::Sequence ending);
+    float SlotScale() const;
+    void PrepareSlotBubble(Bubble* b, engine::SceneObject* slot, int kind);
+    engine::Sequence UpdateSmokeAnimation(engine::SceneObject* smoke);
+    engine::Sequence UpdateQuestionBubble(Bubble* b);
+    engine::Sequence FloatCounterText(const std::string& templ, engine::Vector3 pos,
+                                      const std::string& text, engine::Color color);
+    void HideLauncherBubble(Bubble*& slot);
+    int _runningEndings = 0;
     engine::Sequence IntroPhase2();
     engine::Sequence TenMovesLeftBanner();
     engine::Sequence SuperAimRecolour(Bubble* loaded);

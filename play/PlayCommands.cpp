@@ -1,0 +1,101 @@
+#include "play/PlayCommands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "data/GlobalData.h"
+#include "data/MapData.h"
+#include "engine/Random.h"
+#include "play/Autoplay.h"
+#include "play/GameplayController.h"
+#include "play/headless/PlaySession.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t");
+    const auto e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> ParseShotList(const std::string& text, std::string& error) {
+    std::vector<double> shots;
+    std::stringstream in(text);
+    std::string part;
+    int index = 0;
+    while (std::getline(in, part, ',')) {
+        ++index;
+        const std::string t = Trim(part);
+        double v = 0;
+        const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (t.empty() || ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v) ||
+            v <= 0 || v >= 180) {
+            error = "--shots: value " + std::to_string(index) + " (\"" + t +
+                    "\") is not an angle; expected degrees between 0 and 180 exclusive, "
+                    "separated by commas, for example 90,75.5,120";
+            return std::nullopt;
+        }
+        shots.push_back(v);
+    }
+    if (shots.empty() || (!text.empty() && text.back() == ',')) {
+        error =
+            "--shots: expected at least one angle in degrees between 0 and 180 exclusive, "
+            "separated by commas, for example 90,75.5,120";
+        return std::nullopt;
+    }
+    return shots;
+}
+
+int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
+    std::optional<MapData> custom;
+    if (!o.levelFile.empty()) {
+        std::ifstream file(o.levelFile, std::ios::binary);
+        if (!file) {
+            err << "Level file " << o.levelFile << ": cannot be read\n";
+            return 1;
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        MapData data;
+        std::string error;
+        if (!data.LoadFromText(text.str(), &error)) {
+            err << "Level file " << o.levelFile << ": " << error << "\n";
+            return 1;
+        }
+        custom = std::move(data);
+    }
+    const int level = o.level.value_or(1);
+    PlaySession session(level, o.seed, std::move(custom));
+    session.WaitForStart();
+    for (size_t i = 0; i < o.shots.size() && !session.Finished(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (std::find(o.swapBefore.begin(), o.swapBefore.end(), number) != o.swapBefore.end()) {
+            session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); }, 20000);
+            session.TapSwap();
+        }
+        if (!session.PlayShot(static_cast<float>(o.shots[i]))) break;
+    }
+    if (session.controller() && session.controller()->gameEnded)
+        session.RunUntil([&] { return session.Finished(); }, 20000);
+    out << session.ToJson(o.printCells).dump() << "\n";
+    return 0;
+}
+
+int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream&) {
+    PlaySession session(o.level, o.seed);
+    Autoplay::PlayLevel(session, o.maxFrames);
+    out << session.ToJson(o.printBoard).dump() << "\n";
+    return 0;
+}
+
+void PrepareGameScene(int level, uint64_t seed) {
+    GlobalData::SetCurrentLevel(level);
+    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
+    engine::Random::InitState(seed);
+}

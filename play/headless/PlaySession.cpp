@@ -1,0 +1,200 @@
+#include "play/headless/PlaySession.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "board/BubbleBoard.h"
+#include "data/GlobalData.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "features/Bubble.h"
+#include "play/GameManager.h"
+#include "play/GameplayController.h"
+#include "play/Scoring.h"
+#include "scenes/GameScene.h"
+
+using engine::Vector3;
+
+PlaySession::PlaySession(int level, uint64_t seed, std::optional<MapData> custom) {
+    engine::Screen::SetSize(480, 800);
+    if (engine::Sprites::Count() == 0 && !engine::Application::AssetsPath().empty())
+        engine::Sprites::LoadFolder(engine::Application::AssetsPath() + "/art");
+    engine::Random::InitState(seed);
+    GlobalData::SetCurrentLevel(level);
+    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
+    if (custom) _custom = std::make_unique<MapData>(std::move(*custom));
+    GameplayController::LevelOverride = _custom.get();
+    ClearGameSceneStatics();
+    _world = std::make_unique<engine::World>();
+    RegisterGameScene(*_world);
+    _world->LoadScene("GameScene");
+    Tick();
+}
+
+PlaySession::~PlaySession() {
+    _world.reset();
+    ClearGameSceneStatics();
+    GameplayController::LevelOverride = nullptr;
+}
+
+GameplayController* PlaySession::controller() const {
+    return GameplayController::Instance;
+}
+
+GameManager* PlaySession::manager() const {
+    return GameManager::currentInstance;
+}
+
+BubbleBoard* PlaySession::board() const {
+    auto* gc = controller();
+    return gc ? dynamic_cast<BubbleBoard*>(gc->_bubbleBoard) : nullptr;
+}
+
+void PlaySession::Tick(engine::InputFrame frame) {
+    _world->Tick(frame);
+    ++_frames;
+}
+
+bool PlaySession::RunUntil(const std::function<bool()>& done, int64_t limit) {
+    for (int64_t i = 0; i < limit; ++i) {
+        if (done()) return true;
+        Tick();
+    }
+    return done();
+}
+
+bool PlaySession::Started() const {
+    auto* gc = controller();
+    return gc && gc->gameStarted;
+}
+
+bool PlaySession::Finished() const {
+    auto* gc = controller();
+    return gc && gc->EndPopupShown;
+}
+
+bool PlaySession::ReadyForShot() const {
+    auto* gc = controller();
+    if (!gc || !gc->gameStarted || gc->gameEnded || gc->gamePaused) return false;
+    Bubble* loaded = gc->_loadedBubble;
+    return loaded && !loaded->isMoving && !gc->isShooting && !gc->isThrowing &&
+           gc->shootDelay <= 0 && !gc->bubbleSwapping && !(board() && board()->IsMoving()) &&
+           !(gc->_waitingBubble && gc->_waitingBubble->isMoving);
+}
+
+bool PlaySession::AtRest() const {
+    auto* gc = controller();
+    if (!gc) return true;
+    BubbleBoard* b = board();
+    return !gc->isShooting && !gc->isThrowing && gc->_flyingBubbles.empty() &&
+           gc->KillList.empty() && gc->DropList.empty() && !gc->NeedExecutingBubbleList &&
+           gc->RunningEndings() == 0 && !gc->bubbleSwapping &&
+           !(b && (b->IsMoving() || b->needUpdateBoard || BubbleBoard::needUpdateMoving));
+}
+
+engine::Vector2 PlaySession::ToScreen(Vector3 world) const {
+    auto* cam = engine::Camera::main();
+    const Vector3 s = cam ? cam->WorldToScreenPoint(world) : world;
+    return {s.x, s.y};
+}
+
+void PlaySession::Shoot(float angleDegrees) {
+    auto* gc = controller();
+    if (!gc || !gc->LoadedPosition) return;
+    const Vector3 L = gc->LoadedPosition->position();
+    const float rad = angleDegrees * engine::Mathf::Deg2Rad;
+    const Vector3 dir{std::cos(rad), std::sin(rad), 0};
+    // The first point along the line that lies in the aiming area and not on the swap area.
+    Vector3 p = L + dir * 2.f;
+    for (float d : {2.5f, 2.0f, 3.0f, 1.5f, 3.5f, 1.0f}) {
+        const Vector3 q = L + dir * d;
+        const bool inAim = gc->touchableArea && gc->touchableArea->OverlapPoint(q.xy());
+        const bool inSwap = gc->swapBubbleArea && gc->swapBubbleArea->OverlapPoint(q.xy());
+        if (inAim && !inSwap) {
+            p = q;
+            break;
+        }
+    }
+    const engine::Vector2 s = ToScreen(p);
+    Tick({{{engine::InputEventType::PointerDown, s}}});
+    Tick({{{engine::InputEventType::PointerUp, s}}});
+}
+
+void PlaySession::TapSwap() {
+    auto* gc = controller();
+    if (!gc || !gc->swapBubbleArea) return;
+    const engine::Vector2 s = ToScreen(gc->swapBubbleArea->gameObject()->position());
+    Tick({{{engine::InputEventType::PointerDown, s}}});
+    Tick({{{engine::InputEventType::PointerUp, s}}});
+}
+
+bool PlaySession::WaitForStart(int64_t limit) {
+    return RunUntil([this] { return Started() || Finished(); }, limit);
+}
+
+bool PlaySession::PlayShot(float angleDegrees, int64_t limit) {
+    if (!RunUntil([this] { return ReadyForShot() || Finished(); }, limit)) return false;
+    if (Finished()) return false;
+    Shoot(angleDegrees);
+    // The throw takes 0.2 s before the bubble leaves; then wait for the turn to settle.
+    RunUntil([this] { return controller()->isShooting || Finished(); }, 60);
+    RunUntil(
+        [this] {
+            auto* gc = controller();
+            if (gc->gameEnded) return Finished();
+            return AtRest() && (ReadyForShot() || !gc->HasAnyChance());
+        },
+        limit);
+    return true;
+}
+
+std::string PlaySession::Result() const {
+    auto* gc = controller();
+    if (!gc || !gc->EndPopupShown) return "playing";
+    return gc->State() == 5 ? "win" : "lose";
+}
+
+int PlaySession::Stars() const {
+    auto* gm = manager();
+    if (!gm) return 0;
+    if (Result() == "win") return Scoring::StarsFor(gm->CurrentScore, gm->StarTargets);
+    int n = 0;
+    for (int t : gm->StarTargets)
+        if (gm->CurrentScore >= t && t > 0) ++n;
+    return n;
+}
+
+nlohmann::json PlaySession::ToJson(bool withCells) const {
+    nlohmann::json j;
+    auto* gc = controller();
+    auto* gm = manager();
+    j["result"] = Result();
+    j["score"] = gm ? gm->CurrentScore : 0;
+    j["stars"] = Stars();
+    j["kids"] = {{"rescued", gm ? gm->result : 0}, {"target", gm ? gm->targetKid : 0}};
+    j["shotsLeft"] = gc ? gc->RemainingBubbles() : 0;
+    j["frames"] = _frames;
+    if (withCells) {
+        nlohmann::json cells = nlohmann::json::array();
+        if (BubbleBoard* b = board()) {
+            const int rows = b->lengthY;
+            for (int r = 0; r < rows; ++r)
+                for (int x = 0; x < BubbleBoard::COLUMNS; ++x) {
+                    Bubble* cell =
+                        b->_bubblesArray[static_cast<size_t>(r * BubbleBoard::COLUMNS + x)];
+                    if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+                    cells.push_back({{"x", x},
+                                     {"y", b->mapData.mapSizeY - r},
+                                     {"id", cell->ID},
+                                     {"sub", cell->subID},
+                                     {"data", cell->dataValue},
+                                     {"effect", cell->effectID}});
+                }
+        }
+        j["cells"] = cells;
+    }
+    return j;
+}

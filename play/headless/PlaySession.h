@@ -1,0 +1,73 @@
+// One level played headless: its own World with the game scene at the 480 x 800 reference
+// screen, driven tick by tick through the real pointer path (press and release at a point on
+// the aim line inside the aiming area, a tap on the swap area), and read back as the JSON result
+// the replay and autoplay commands print.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "data/MapData.h"
+#include "engine/Math.h"
+#include "engine/World.h"
+
+class GameplayController;
+class GameManager;
+class BubbleBoard;
+
+class PlaySession {
+  public:
+    // Plays `level`, or `custom` in its place when given. Seeds the random source with `seed`.
+    PlaySession(int level, uint64_t seed, std::optional<MapData> custom = std::nullopt);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Runs one tick with the given pointer events (screen pixels).
+    void Tick(engine::InputFrame frame = {});
+    // Ticks until `done` holds or `limit` ticks have run; returns whether it held.
+    bool RunUntil(const std::function<bool()>& done, int64_t limit);
+
+    // Play has begun (after the intro and the ready-go banner).
+    bool Started() const;
+    // The level's end sequence has finished and its popup is up.
+    bool Finished() const;
+    // A shot can be aimed and released now.
+    bool ReadyForShot() const;
+    // Nothing the last shot started is still going: no flight, no pending lists, no pop or
+    // drop sequence, no scroll, no swap.
+    bool AtRest() const;
+
+    // Presses and releases at a point on the aim line of `angleDegrees` inside the aiming area.
+    void Shoot(float angleDegrees);
+    // Taps the swap area.
+    void TapSwap();
+    // Aims, shoots, and waits until the shot has resolved and the board is at rest (or the level
+    // has finished). Returns false when it could not shoot within `limit` ticks.
+    bool PlayShot(float angleDegrees, int64_t limit = 20000);
+    // Waits for play to begin, skipping nothing (the intro runs as a player sees it).
+    bool WaitForStart(int64_t limit = 4000);
+
+    // "playing", "win" or "lose".
+    std::string Result() const;
+    int Stars() const;
+    nlohmann::json ToJson(bool withCells) const;
+
+    int64_t frames() const { return _frames; }
+    engine::World& world() { return *_world; }
+    GameplayController* controller() const;
+    GameManager* manager() const;
+    BubbleBoard* board() const;
+    // World point -> screen pixels of the game view.
+    engine::Vector2 ToScreen(engine::Vector3 world) const;
+
+  private:
+    std::unique_ptr<engine::World> _world;
+    std::unique_ptr<MapData> _custom;
+    int64_t _frames = 0;
+};

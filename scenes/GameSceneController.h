@@ -1,0 +1,48 @@
+// The game scene's controls around play: starts the level when the scene starts, fades the scene
+// in, shows the win and lose menus, and leaves the scene to restart the level or play the next.
+// The pause and settings menus and the back key's popups come with the scene's menus; until then
+// the back key opens nothing.
+#pragma once
+
+#include "engine/SceneObject.h"
+
+namespace engine {
+class Button;
+}
+class GameplayController;
+class CartController;
+
+class GameSceneController : public engine::Component {
+  public:
+    static inline GameSceneController* instance = nullptr;
+    static inline bool needShowFade = false;
+
+    GameplayController* gamePlayController = nullptr;
+    engine::SceneObject* FadeObject = nullptr;
+    CartController* shop = nullptr;
+    engine::SceneObject* PauseMenu = nullptr;
+    engine::SceneObject* WinMenu = nullptr;
+    engine::SceneObject* LoseMenu = nullptr;
+    engine::SceneObject* OptionMenu = nullptr;
+    engine::SceneObject* RateMenu = nullptr;
+    engine::SceneObject* InviteMenu = nullptr;
+    engine::SceneObject* PopupBackground = nullptr;
+    engine::Button* PauseButton = nullptr;
+    engine::Button* ResumeButton = nullptr;
+    bool canClickOutsdie = false;
+
+    // Start begins the level; Update plays a pending fade and answers the back key.
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Called by the play controller once the board has loaded.
+    void ShowGameScene();
+    void UpdateBackClick();
+    void SetPauseInteractable(bool interactable);
+    void ShowWinMenu();
+    void ShowLoseMenu();
+    void RestartLevel();
+    void NextLevel();
+    void GoToHomeScene();
+};
