@@ -1,7 +1,9 @@
 #include "platform/sdl/SpriteAtlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -31,6 +33,44 @@ SDL_Texture* UploadPage(SDL_Renderer* renderer, const std::vector<uint32_t>& pix
     return t;
 }
 
+struct RasterJob {
+    std::string path;
+    PackSize size;
+    Raster raster;
+    bool ok = false;
+    std::string error;
+};
+
+struct PagePixels {
+    int height = 1;
+    std::vector<uint32_t> pixels;
+};
+
+// Copies each raster to its place. A page is only as tall as its content, which saves memory on
+// the last, partly used page.
+std::vector<PagePixels> ComposePages(const std::vector<RasterJob>& jobs,
+                                     const std::vector<PackedRect>& placed, int pageW) {
+    std::vector<PagePixels> pages;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!jobs[i].ok) continue;
+        if (static_cast<size_t>(placed[i].page) >= pages.size())
+            pages.resize(static_cast<size_t>(placed[i].page) + 1);
+        auto& h = pages[static_cast<size_t>(placed[i].page)].height;
+        h = std::max(h, placed[i].y + jobs[i].size.h + kPadding);
+    }
+    for (auto& page : pages)
+        page.pixels.assign(static_cast<size_t>(pageW) * static_cast<size_t>(page.height), 0);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!jobs[i].ok) continue;
+        auto& page = pages[static_cast<size_t>(placed[i].page)].pixels;
+        const int w = jobs[i].size.w;
+        for (int y = 0; y < jobs[i].size.h; ++y)
+            std::copy_n(jobs[i].raster.argb.begin() + static_cast<long>(y) * w, w,
+                        page.begin() + static_cast<long>(placed[i].y + y) * pageW + placed[i].x);
+    }
+    return pages;
+}
+
 }  // namespace
 
 void SpriteAtlas::Release() {
@@ -52,6 +92,29 @@ bool SpriteAtlas::MakePlaceholder(SDL_Renderer* renderer) {
     return true;
 }
 
+// Every registered sprite rasterised on a few threads: librsvg handles are independent, and
+// this is most of the start-up time. Errors come back for the caller to log on its own thread.
+static std::vector<RasterJob> RasterizeAll(float pixelsPerUnit, int maxSide) {
+    std::vector<RasterJob> jobs(static_cast<size_t>(engine::Sprites::Count()));
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].path = engine::Sprites::Path(static_cast<int>(i));
+        jobs[i].size =
+            RasterSize(engine::Sprites::Size(static_cast<int>(i)), pixelsPerUnit, maxSide);
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].ok = RasterizeSvg(jobs[i].path, jobs[i].size.w, jobs[i].size.h, jobs[i].raster,
+                                      jobs[i].error);
+    };
+    const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers && t + 1 < jobs.size(); ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    return jobs;
+}
+
 bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage) {
     Release();
     _pixelsPerUnit = pixelsPerUnit;
@@ -59,63 +122,35 @@ bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage
         engine::Log::Error(std::string("Cannot create sprite textures: ") + SDL_GetError());
         return false;
     }
-    const int count = engine::Sprites::Count();
-    std::vector<Raster> rasters(static_cast<size_t>(count));
-    std::vector<bool> ok(static_cast<size_t>(count), false);
-    std::vector<PackSize> sizes(static_cast<size_t>(count));
-    for (int id = 0; id < count; ++id) {
-        const auto i = static_cast<size_t>(id);
-        sizes[i] = RasterSize(engine::Sprites::Size(id), pixelsPerUnit, maxPage - 2 * kPadding);
-        std::string error;
-        ok[i] = RasterizeSvg(engine::Sprites::Path(id), sizes[i].w, sizes[i].h, rasters[i], error);
-        if (!ok[i]) {
-            sizes[i] = {0, 0};  // takes no room on a page
-            if (_reported.insert(engine::Sprites::Path(id)).second)
-                engine::Log::Error("Sprite " + engine::Sprites::Name(id) + " (" +
-                                   engine::Sprites::Path(id) + ") failed to render: " + error +
-                                   "; drawing a placeholder");
-        }
+    auto jobs = RasterizeAll(pixelsPerUnit, maxPage - 2 * kPadding);
+    std::vector<PackSize> sizes;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        sizes.push_back(jobs[i].ok ? jobs[i].size
+                                   : PackSize{0, 0});  // a failed sprite takes no room
+        if (!jobs[i].ok && _reported.insert(jobs[i].path).second)
+            engine::Log::Error("Sprite " + engine::Sprites::Name(static_cast<int>(i)) + " (" +
+                               jobs[i].path + ") failed to render: " + jobs[i].error +
+                               "; drawing a placeholder");
     }
     const auto placed = ShelfPack(sizes, maxPage, maxPage, kPadding);
-    int pages = 0;
-    for (auto& p : placed) pages = std::max(pages, p.page + 1);
-    // Each page is only as tall as its content, which saves memory on the last, partly used page.
-    std::vector<int> pageH(static_cast<size_t>(pages), 1);
-    for (int id = 0; id < count; ++id) {
-        const auto i = static_cast<size_t>(id);
-        auto& h = pageH[static_cast<size_t>(placed[i].page)];
-        h = std::max(h, placed[i].y + sizes[i].h + kPadding);
-    }
-    std::vector<std::vector<uint32_t>> pixels(static_cast<size_t>(pages));
-    for (int p = 0; p < pages; ++p)
-        pixels[static_cast<size_t>(p)].assign(
-            static_cast<size_t>(maxPage) * static_cast<size_t>(pageH[static_cast<size_t>(p)]), 0);
-    for (int id = 0; id < count; ++id) {
-        const auto i = static_cast<size_t>(id);
-        if (!ok[i]) continue;
-        auto& page = pixels[static_cast<size_t>(placed[i].page)];
-        for (int y = 0; y < sizes[i].h; ++y)
-            std::copy_n(rasters[i].argb.begin() + static_cast<long>(y) * sizes[i].w, sizes[i].w,
-                        page.begin() + static_cast<long>(placed[i].y + y) * maxPage + placed[i].x);
-    }
-    for (int p = 0; p < pages; ++p) {
-        SDL_Texture* t = UploadPage(renderer, pixels[static_cast<size_t>(p)], maxPage,
-                                    pageH[static_cast<size_t>(p)]);
+    auto pages = ComposePages(jobs, placed, maxPage);
+    for (auto& page : pages) {
+        SDL_Texture* t = UploadPage(renderer, page.pixels, maxPage, page.height);
         if (!t) {
             engine::Log::Error(std::string("Cannot create a sprite atlas page: ") + SDL_GetError());
             return false;
         }
         _pages.push_back(t);
     }
-    _regions.assign(static_cast<size_t>(count), _placeholder);
-    for (int id = 0; id < count; ++id) {
-        const auto i = static_cast<size_t>(id);
-        if (!ok[i]) continue;
+    _regions.assign(jobs.size(), _placeholder);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!jobs[i].ok) continue;
+        const auto& p = placed[i];
         const float pw = static_cast<float>(maxPage),
-                    ph = static_cast<float>(pageH[static_cast<size_t>(placed[i].page)]);
-        _regions[i] = {_pages[static_cast<size_t>(placed[i].page)], placed[i].x / pw,
-                       placed[i].y / ph, (placed[i].x + sizes[i].w) / pw,
-                       (placed[i].y + sizes[i].h) / ph};
+                    ph = static_cast<float>(pages[static_cast<size_t>(p.page)].height);
+        _regions[i] = {_pages[static_cast<size_t>(p.page)], static_cast<float>(p.x) / pw,
+                       static_cast<float>(p.y) / ph, static_cast<float>(p.x + jobs[i].size.w) / pw,
+                       static_cast<float>(p.y + jobs[i].size.h) / ph};
     }
     return true;
 }

@@ -1,0 +1,88 @@
+// Start-up of the window backend: SDL, the font, audio and every sprite of assets/art rasterised
+// into the atlas, up to the first presented frame, off screen. Also the cost of one busy frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace {
+
+void UseOffscreenDrivers() {
+    engine::Log::SetQuiet(true);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+engine::DrawList EveryArtSprite() {
+    engine::DrawList list;
+    list.world = {{0, 0, -10}, 5, engine::Color::FromBytes(30, 24, 48)};
+    list.overlay = {{0, 0, 0}, 5, {}};
+    for (int id = 0; id < engine::Sprites::Count(); ++id) {
+        engine::DrawItem item;
+        item.sprite = id;
+        item.size = engine::Sprites::Size(id);
+        item.m[4] = static_cast<float>(id % 6) - 2.5f;
+        item.m[5] = 4.f - static_cast<float>(id / 6) * 0.5f;
+        item.color = engine::Color::White();
+        list.items.push_back(item);
+    }
+    return list;
+}
+
+void BM_SdlStartupToFirstFrame(benchmark::State& state) {
+    UseOffscreenDrivers();
+    engine::Sprites::Clear();
+    engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
+    const engine::DrawList list = EveryArtSprite();
+    double rasterMs = 0;
+    for (auto _ : state) {
+        auto platform = platform::SdlPlatform::Create();
+        if (!platform) {
+            state.SkipWithError("the SDL backend did not start");
+            break;
+        }
+        platform->Present(list);
+        rasterMs += platform->startupStats().rasterMs;
+        state.PauseTiming();
+        platform.reset();  // shutting SDL down is not part of start-up
+        state.ResumeTiming();
+    }
+    state.counters["raster_ms"] = benchmark::Counter(rasterMs, benchmark::Counter::kAvgIterations);
+    state.counters["sprites"] = engine::Sprites::Count();
+}
+BENCHMARK(BM_SdlStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A frame of 600 sprites and a dozen labels: mostly one atlas page, so few GPU calls.
+void BM_SdlPresentBusyFrame(benchmark::State& state) {
+    UseOffscreenDrivers();
+    engine::Sprites::Clear();
+    engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
+    platform::SdlOptions options;
+    options.vsync = false;  // measure the drawing, not the display's refresh
+    auto platform = platform::SdlPlatform::Create(options);
+    if (!platform) {
+        state.SkipWithError("the SDL backend did not start");
+        return;
+    }
+    engine::DrawList list = EveryArtSprite();
+    while (list.items.size() < 600) list.items.push_back(list.items[list.items.size() % 50]);
+    for (int i = 0; i < 12; ++i) {
+        engine::DrawItem label;
+        label.kind = engine::DrawItem::Kind::Text;
+        label.layer = engine::RenderLayer::Overlay;
+        label.text = static_cast<int>(list.texts.size());
+        list.texts.push_back("Score " + std::to_string(i * 1250));
+        label.fontSize = 0.35f;
+        label.outline = true;
+        label.m[5] = -4.5f + 0.4f * static_cast<float>(i);
+        label.color = engine::Color::White();
+        list.items.push_back(label);
+    }
+    for (auto _ : state) platform->Present(list);
+}
+BENCHMARK(BM_SdlPresentBusyFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
