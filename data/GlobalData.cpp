@@ -6,14 +6,14 @@
 #include "engine/Log.h"
 
 using JsonFields::DataFormatError;
-using nlohmann::json;
+using JsonReader::Value;
 
 namespace {
 
 const char* TUTORIAL_RESOURCE = "TutorialList";
 
-TutorialArrowItem ParseTutorialArrow(const json& arrow, const std::string& path) {
-    if (!arrow.is_object()) JsonFields::Fail(path, "an arrow object", &arrow);
+TutorialArrowItem ParseTutorialArrow(const Value& arrow, const std::string& path) {
+    if (!arrow.IsObject()) JsonFields::Fail(path, "an arrow object", &arrow);
     TutorialArrowItem item;
     item.direction = static_cast<Direction>(JsonFields::IntMember(arrow, "@direction", path));
     item.hudAnchor = JsonFields::StringMember(arrow, "@HUDAnchor", path);
@@ -24,24 +24,24 @@ TutorialArrowItem ParseTutorialArrow(const json& arrow, const std::string& path)
 }
 
 // "TutorialArrow" is one arrow object or an array of them; absent means no arrow.
-std::vector<TutorialArrowItem> ParseArrows(const json& entry, const std::string& path) {
+std::vector<TutorialArrowItem> ParseArrows(const Value& entry, const std::string& path) {
     std::vector<TutorialArrowItem> arrows;
-    auto it = entry.find("TutorialArrow");
-    if (it == entry.end()) return arrows;
+    const Value* found = entry.Find("TutorialArrow");
+    if (!found) return arrows;
     const std::string arrowPath = path + ".TutorialArrow";
-    if (it->is_array()) {
-        for (size_t i = 0; i < it->size(); ++i)
-            arrows.push_back(
-                ParseTutorialArrow((*it)[i], arrowPath + "[" + std::to_string(i) + "]"));
+    if (found->IsArray()) {
+        size_t i = 0;
+        for (const Value* arrow = found->First(); arrow; arrow = arrow->Next(), ++i)
+            arrows.push_back(ParseTutorialArrow(*arrow, arrowPath + "[" + std::to_string(i) + "]"));
     } else {
-        arrows.push_back(ParseTutorialArrow(*it, arrowPath));
+        arrows.push_back(ParseTutorialArrow(*found, arrowPath));
     }
     return arrows;
 }
 
-TutorialItem ParseTutorialItem(const json& entry, const std::string& path) {
+TutorialItem ParseTutorialItem(const Value& entry, const std::string& path) {
     using namespace JsonFields;
-    if (!entry.is_object()) Fail(path, "a tutorial entry object", &entry);
+    if (!entry.IsObject()) Fail(path, "a tutorial entry object", &entry);
     // Members in the order of the record's constructor.
     auto appear = static_cast<TutorialAppear>(IntMember(entry, "@tutorialAppear", path));
     auto dismiss = static_cast<DismissMethod>(IntMember(entry, "@dismissMethod", path));
@@ -82,21 +82,24 @@ const MapData* GlobalData::FindLevel(int level) {
 
 void GlobalData::ParseTutorialList(std::string_view text, std::vector<TutorialItem>& out,
                                    std::vector<std::string>& errors) {
-    json entries;
+    JsonReader::Document parsed;
+    const Value* entries = nullptr;
     try {
-        const json document = JsonFields::ParseDocument(text);
-        if (!document.is_object()) JsonFields::Fail("(root)", "an object", &document);
-        const json& list = JsonFields::ObjectMember(document, "TutorialList", "(root)");
-        entries = JsonFields::Member(list, "Tutorial", "TutorialList");
-        if (!entries.is_array()) JsonFields::Fail("TutorialList.Tutorial", "an array", &entries);
+        JsonFields::ParseDocument(text, parsed);
+        const Value& document = parsed.Root();
+        if (!document.IsObject()) JsonFields::Fail("(root)", "an object", &document);
+        const Value& list = JsonFields::ObjectMember(document, "TutorialList", "(root)");
+        entries = &JsonFields::Member(list, "Tutorial", "TutorialList");
+        if (!entries->IsArray()) JsonFields::Fail("TutorialList.Tutorial", "an array", entries);
     } catch (const DataFormatError& e) {
         errors.push_back(e.what());
         return;
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
+    size_t i = 0;
+    for (const Value* entry = entries->First(); entry; entry = entry->Next(), ++i) {
         try {
             out.push_back(
-                ParseTutorialItem(entries[i], "TutorialList.Tutorial[" + std::to_string(i) + "]"));
+                ParseTutorialItem(*entry, "TutorialList.Tutorial[" + std::to_string(i) + "]"));
         } catch (const DataFormatError& e) {
             errors.push_back(e.what());
         }

@@ -4,102 +4,94 @@
 
 namespace JsonFields {
 
-using nlohmann::json;
+using JsonReader::Kind;
 
-std::string Describe(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null:
+std::string Describe(const Value& value) {
+    switch (value.kind) {
+        case Kind::Null:
             return "null";
-        case json::value_t::object:
+        case Kind::Object:
             return "an object";
-        case json::value_t::array:
+        case Kind::Array:
             return "an array";
-        case json::value_t::boolean:
-            return value.get<bool>() ? "true" : "false";
-        case json::value_t::string: {
-            std::string text = value.get<std::string>();
-            if (text.size() > 40) text = text.substr(0, 40) + "...";
-            return "the text " + json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+        case Kind::Boolean:
+            return value.boolean ? "true" : "false";
+        case Kind::Number:
+            return "the number " + std::string(value.text.substr(0, 40));
+        case Kind::String: {
+            std::string shown;
+            for (char c : value.text.substr(0, 40)) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
+                    shown += '?';
+                } else {
+                    shown += c;
+                }
+            }
+            return "the text \"" + shown + (value.text.size() > 40 ? "...\"" : "\"");
         }
-        case json::value_t::discarded:
-            return "nothing";
-        default:
-            return "the number " + value.dump();
     }
+    return "something else";
 }
 
-void Fail(const std::string& path, const std::string& expected, const json* found) {
+void Fail(const std::string& path, const std::string& expected, const Value* found) {
     std::string message = "member " + path + ": expected " + expected;
     message += found ? ", found " + Describe(*found) : ", but it is missing";
     throw DataFormatError(message);
 }
 
-const json& Member(const json& object, const char* name, const std::string& path) {
-    auto it = object.find(name);
-    if (it == object.end()) Fail(path + "." + name, "a member", nullptr);
-    return *it;
+const Value& Member(const Value& object, const char* name, const std::string& path) {
+    const Value* value = object.Find(name);
+    if (!value) Fail(path + "." + name, "a member", nullptr);
+    return *value;
 }
 
-const json& ObjectMember(const json& object, const char* name, const std::string& path) {
-    const json& value = Member(object, name, path);
-    if (!value.is_object()) Fail(path + "." + name, "an object", &value);
+const Value& ObjectMember(const Value& object, const char* name, const std::string& path) {
+    const Value& value = Member(object, name, path);
+    if (!value.IsObject()) Fail(path + "." + name, "an object", &value);
     return value;
 }
 
-std::string StringMember(const json& object, const char* name, const std::string& path) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_string())
-        Fail(path + "." + name, "a JSON string", it == object.end() ? nullptr : &*it);
-    return it->get<std::string>();
+namespace {
+
+std::string_view StringText(const Value& object, const char* name, const std::string& path,
+                            const char* expected) {
+    const Value* value = object.Find(name);
+    if (!value || !value->IsString()) Fail(path + "." + name, expected, value);
+    return value->text;
 }
 
-namespace {
-const json& StringValue(const json& object, const char* name, const std::string& path,
-                        const char* expected) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_string())
-        Fail(path + "." + name, expected, it == object.end() ? nullptr : &*it);
-    return *it;
-}
 }  // namespace
 
-int IntMember(const json& object, const char* name, const std::string& path) {
+std::string StringMember(const Value& object, const char* name, const std::string& path) {
+    return std::string(StringText(object, name, path, "a JSON string"));
+}
+
+int IntMember(const Value& object, const char* name, const std::string& path) {
     static const char* expected = "a JSON string holding a decimal integer";
-    const json& value = StringValue(object, name, path, expected);
-    auto parsed = NumberText::ParseInt32(value.get_ref<const std::string&>());
-    if (!parsed) Fail(path + "." + name, expected, &value);
+    auto parsed = NumberText::ParseInt32(StringText(object, name, path, expected));
+    if (!parsed) Fail(path + "." + name, expected, object.Find(name));
     return *parsed;
 }
 
-float FloatMember(const json& object, const char* name, const std::string& path) {
+float FloatMember(const Value& object, const char* name, const std::string& path) {
     static const char* expected = "a JSON string holding a decimal number with a point";
-    const json& value = StringValue(object, name, path, expected);
-    auto parsed = NumberText::ParseFloat(value.get_ref<const std::string&>());
-    if (!parsed) Fail(path + "." + name, expected, &value);
+    auto parsed = NumberText::ParseFloat(StringText(object, name, path, expected));
+    if (!parsed) Fail(path + "." + name, expected, object.Find(name));
     return *parsed;
 }
 
-bool BoolMember(const json& object, const char* name, const std::string& path) {
+bool BoolMember(const Value& object, const char* name, const std::string& path) {
     static const char* expected = "a JSON string holding true or false";
-    const json& value = StringValue(object, name, path, expected);
-    std::string text = value.get<std::string>();
+    std::string text(StringText(object, name, path, expected));
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (text == "true") return true;
     if (text == "false") return false;
-    Fail(path + "." + name, expected, &value);
+    Fail(path + "." + name, expected, object.Find(name));
 }
 
-json ParseDocument(std::string_view text) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        // Syntax errors and numbers too large for a double alike; the reader's message carries
-        // the byte position of the fault.
-        std::string reason = e.what();
-        auto start = reason.find("] ");
-        throw DataFormatError("not valid JSON: " +
-                              (start == std::string::npos ? reason : reason.substr(start + 2)));
-    }
+void ParseDocument(std::string_view text, JsonReader::Document& document) {
+    std::string reason;
+    if (!document.Parse(text, reason)) throw DataFormatError("not valid JSON: " + reason);
 }
 
 }  // namespace JsonFields

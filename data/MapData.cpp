@@ -1,5 +1,9 @@
 #include "data/MapData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "data/BubbleIDs.h"
 #include "data/JsonFields.h"
 #include "data/NumberText.h"
@@ -9,7 +13,7 @@
 #include "engine/Random.h"
 
 using JsonFields::DataFormatError;
-using nlohmann::json;
+using JsonReader::Value;
 
 namespace {
 
@@ -57,19 +61,50 @@ std::vector<int> EnabledColours(const std::vector<std::vector<std::string>>& par
     return enabled;
 }
 
+// One read of a regular file whose size is known up front: the catalogue reads 300 of them at
+// start-up.
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.emplace(static_cast<size_t>(info.st_size), '\0');
+        size_t done = 0;
+        while (done < text->size()) {
+            const ssize_t n = ::read(fd, text->data() + done, text->size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        text->resize(done);
+    }
+    ::close(fd);
+    return text;
+}
+
+// The level's file under the assets folder: "<name>.json" first, then whatever the engine's
+// resource lookup finds for the name.
+std::optional<std::string> ReadLevelText(const std::string& name, std::string& path) {
+    path = engine::Application::AssetsPath() + "/" + name + ".json";
+    if (auto text = ReadRegularFile(path)) return text;
+    path = engine::Resources::ResolvePath(name);
+    if (path.empty()) return std::nullopt;
+    return engine::ReadWholeFile(path);
+}
+
 void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
 // Bubbles are placed in the 12-column grid from row 0 upward; anything else would land outside
 // the board's storage.
-void CheckCell(int x, int y, const json& bubble, const std::string& path) {
+void CheckCell(int x, int y, const Value& bubble, const std::string& path) {
     if (x < 0 || x >= MapData::GRID_COLUMNS)
-        JsonFields::Fail(path + ".@grid_x", "a column from 0 to 11", &bubble["@grid_x"]);
+        JsonFields::Fail(path + ".@grid_x", "a column from 0 to 11", bubble.Find("@grid_x"));
     if (y < 0 || y > MapData::MAX_GRID_Y)
         JsonFields::Fail(path + ".@grid_y",
                          "a row from 0 to " + std::to_string(MapData::MAX_GRID_Y),
-                         &bubble["@grid_y"]);
+                         bubble.Find("@grid_y"));
 }
 
 // Every random identifier the board will resolve must find a set with at least one colour.
@@ -101,9 +136,8 @@ std::string MapData::LevelResourceName(int level) {
 
 bool MapData::LoadData(int level) {
     const std::string name = LevelResourceName(level);
-    const std::string path = engine::Resources::ResolvePath(name);
-    std::optional<std::string> text;
-    if (!path.empty()) text = engine::ReadWholeFile(path);
+    std::string path;
+    const std::optional<std::string> text = ReadLevelText(name, path);
     if (!text) {
         engine::Log::Error("Level file " + name + " under " + engine::Application::AssetsPath() +
                            ": cannot be read (expected " + name + ".json)");
@@ -123,12 +157,14 @@ bool MapData::LoadFromText(std::string_view text, std::string* error) {
     }
     MapData loaded;
     try {
-        const json document = JsonFields::ParseDocument(text);
-        if (!document.is_object()) JsonFields::Fail("(root)", "an object", &document);
-        const json& level = JsonFields::ObjectMember(document, "Level", "(root)");
+        JsonReader::Document parsed;
+        JsonFields::ParseDocument(text, parsed);
+        const Value& document = parsed.Root();
+        if (!document.IsObject()) JsonFields::Fail("(root)", "an object", &document);
+        const Value& level = JsonFields::ObjectMember(document, "Level", "(root)");
         const std::string at = "Level";
-        const json& bubbles = JsonFields::Member(level, "Bubble", at);
-        if (!bubbles.is_array()) JsonFields::Fail(at + ".Bubble", "an array", &bubbles);
+        const Value& bubbles = JsonFields::Member(level, "Bubble", at);
+        if (!bubbles.IsArray()) JsonFields::Fail(at + ".Bubble", "an array", &bubbles);
 
         loaded.isStartWithLeft = true;
         loaded.targets = {JsonFields::IntMember(level, "@star1", at),
@@ -166,10 +202,13 @@ bool MapData::LoadFromText(std::string_view text, std::string* error) {
         loaded.forcedSecondBubble =
             ValidForcedColour(JsonFields::IntMember(level, "@forcedSecondBubble", at));
 
-        for (size_t i = 0; i < bubbles.size(); ++i) {
-            const json& bubble = bubbles[i];
-            const std::string bpath = at + ".Bubble[" + std::to_string(i) + "]";
-            if (!bubble.is_object()) JsonFields::Fail(bpath, "a bubble object", &bubble);
+        size_t i = 0;
+        std::string bpath;
+        loaded.bubbleData.reserve(bubbles.Size());
+        for (const Value* each = bubbles.First(); each; each = each->Next(), ++i) {
+            const Value& bubble = *each;
+            bpath.assign(at).append(".Bubble[").append(std::to_string(i)).append("]");
+            if (!bubble.IsObject()) JsonFields::Fail(bpath, "a bubble object", &bubble);
             const int typeID = JsonFields::IntMember(bubble, "@typeID", bpath);
             const int subType = JsonFields::IntMember(bubble, "@normalBubbleSubType", bpath);
             const int x = JsonFields::IntMember(bubble, "@grid_x", bpath);

@@ -188,9 +188,16 @@ TEST(MapData, MalformedLevelsAreRejectedNamingTheMember) {
     }
     MapData map;
     std::string error;
-    for (const char* text : {"{\"Level\": ", "{\"Level\": {\"@star1\": 1e999}}"}) {
+    // Numbers too large for any type are still numbers where a string belongs.
+    const std::pair<const char*, const char*> texts[] = {
+        {"{\"Level\": ", "not valid JSON: unexpected end of the text, expected a value at line 1"},
+        {"{\"Level\": {\"Bubble\": [], \"@star1\": 1e999}}", "found the number 1e999"},
+        {"{\"Level\": {\"@star1\": \"1\\x\"}}", "not valid JSON: unknown escape"},
+        {"{\"Level\": {\"@star1\": \"\xff\"}}", "not valid JSON: invalid UTF-8"},
+    };
+    for (const auto& [text, fragment] : texts) {
         EXPECT_FALSE(map.LoadFromText(text, &error));
-        EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+        EXPECT_NE(error.find(fragment), std::string::npos) << error;
     }
     EXPECT_EQ(map.moves, 0);
 }
