@@ -187,8 +187,9 @@ bool SdlPlatform::Impl::StartVideo() {
         engine::Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
     }
-    renderer = SDL_CreateRenderer(
-        window, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!options.softwareRenderer)
+        renderer = SDL_CreateRenderer(
+            window, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     // Drivers without a GPU (SDL_VIDEODRIVER=dummy) still draw through the software renderer.
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -256,6 +257,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
                   impl->audio->open() ? impl->audio->driver().c_str() : "off",
                   impl->atlas->spriteCount(), s.atlasPages, s.rasterMs);
     engine::Log::Info(line);
+    impl->redraw = false;  // the loop presents its first frame anyway, once there is one
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 

@@ -21,6 +21,9 @@ struct SdlOptions {
     int height = kDesignHeight;
     bool resizable = true;
     bool vsync = true;
+    // Draws on the CPU: the same pixels on every machine (image tests), and a window surface
+    // that follows resizes under SDL_VIDEODRIVER=offscreen, whose GL surface keeps its size.
+    bool softwareRenderer = false;
     std::string fontPath;  // empty: DejaVu Sans Bold through fontconfig
 };
 

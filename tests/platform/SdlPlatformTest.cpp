@@ -152,6 +152,37 @@ TEST_F(SdlPlatformTest, SpriteQuadsLandWhereTheCameraPutsThem) {
     ExpectPixels(overlay, {{240, 400, kRed}, {290, 400, kBlue}}, "overlay");
 }
 
+TEST_F(SdlPlatformTest, AResizedWindowKeepsTheViewLetterboxedAndTheCamerasInStep) {
+    platform.reset();
+    platform::SdlOptions software;
+    software.softwareRenderer = true;  // the offscreen driver's GL surface would keep its size
+    platform = platform::SdlPlatform::Create(software);
+    ASSERT_TRUE(platform);
+    const auto scene = Scene({Sprite("red", 1, 2)});
+    platform->Present(scene);
+    EXPECT_FALSE(platform->NeedsRedraw());
+    platform->ResizeWindow(960, 800);
+    engine::InputFrame frame;
+    platform->PollEvents(frame);
+    EXPECT_EQ(platform->gameView(), (platform::ViewRect{240, 0, 480, 800}));
+    EXPECT_EQ(engine::Screen::width(), 480);
+    EXPECT_TRUE(platform->NeedsRedraw());
+    const auto wide = Render(scene);
+    EXPECT_TRUE(Near(At(wide, 100, 400), {10, 8, 14})) << "left bar";
+    EXPECT_TRUE(Near(At(wide, 900, 400), {10, 8, 14})) << "right bar";
+    EXPECT_TRUE(Near(At(wide, 240 + 320, 240), kRed));
+    EXPECT_TRUE(Near(At(wide, 240 + 276, 240), kBlue));
+
+    // Twice the pixels per unit: the sprites are rasterised again and still fill their quads.
+    platform->ResizeWindow(960, 1600);
+    platform->PollEvents(frame);
+    ASSERT_EQ(platform->gameView(), (platform::ViewRect{0, 0, 960, 1600}));
+    const auto big = Render(scene);
+    EXPECT_TRUE(Near(At(big, 640, 480), kRed));
+    EXPECT_TRUE(Near(At(big, 563, 403), kRed));
+    EXPECT_TRUE(Near(At(big, 555, 480), kBlue));
+}
+
 TEST_F(SdlPlatformTest, FillFlipTintAndTranslucencyFollowTheItem) {
     // Horizontal fill draws the left part of the quad and of the texture.
     DrawItem left = Sprite("red_green", 0, 0);
