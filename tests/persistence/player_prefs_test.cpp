@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -250,18 +249,19 @@ TEST_F(PlayerPrefsTest, FlushInterruptedAfterTheTemporaryFileLeavesTheOldSave) {
 }
 
 TEST_F(PlayerPrefsTest, FailedFlushWarnsKeepsTheOtherFileAndTriesAgainLater) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     folder.Write("AdvancedPlayerPrefs.txt", PlayerPrefs::Encrypt("k : 1 : System.Int32"));
     PlayerPrefs::SetInt("k", 2);
-    ::chmod(folder.Path().c_str(), 0500);
+    // A folder where the temporary file belongs: no one, not even root, can write it.
+    std::filesystem::create_directory(Plain() + ".tmp");
     {
         engine::LogCapture log;
         PlayerPrefs::Flush();
         EXPECT_TRUE(
             log.Contains("PlayerPrefs::Flush() opening file for writing failed: " + Plain()));
     }
-    ::chmod(folder.Path().c_str(), 0700);
     EXPECT_TRUE(engine::FileExists(Secure()));
+    EXPECT_FALSE(engine::FileExists(Plain()));
+    std::filesystem::remove(Plain() + ".tmp");
     PlayerPrefs::Flush();
     EXPECT_EQ(ReadFile(Plain()), "k : 2 : System.Int32");
     EXPECT_FALSE(engine::FileExists(Secure()));
