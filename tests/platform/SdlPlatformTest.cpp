@@ -257,6 +257,17 @@ TEST(SdlPlatformStartup, ReportsABrokenSpriteFileOnceByName) {
     fs::remove_all(art);
 }
 
+TEST(SdlPlatformStartup, FailsWithOneClearErrorWhenTheFontCannotBeOpened) {
+    engine::Log::SetQuiet(true);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    platform::SdlOptions options;
+    options.fontPath = "/nonexistent/DejaVuSans-Bold.ttf";
+    engine::LogCapture log;
+    EXPECT_EQ(platform::SdlPlatform::Create(options), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("expected DejaVu Sans Bold"));
+}
+
 TEST_F(SdlPlatformTest, TextIsDrawnAndAlignedAroundItsPosition) {
     struct Extent {
         int left = 10000, right = -1, top = 10000, bottom = -1;
