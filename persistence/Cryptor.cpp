@@ -56,16 +56,19 @@ std::string SimpleEncryptDecrypt::AppendEqualAtEnd(std::string_view text, int co
     return std::string(text) + std::string(count > 0 ? count : 0, '=');
 }
 
+// The extra passes drop their "=" padding and Decrypt2 restores it from the length: padding
+// left inside would be taken for the outer text's own at the end and break the way back.
 std::string SimpleEncryptDecrypt::Encrypt2(std::string_view text) {
     std::string out(text);
-    for (int i = 0; i < deep; ++i) out = ToBase64(out);
+    for (int i = 0; i < deep; ++i) out = RemoveEqualAtEnd(ToBase64(out));
     return out;
 }
 
 std::string SimpleEncryptDecrypt::Decrypt2(std::string_view text) {
     std::string out(text);
     for (int i = 0; i < deep; ++i) {
-        auto decoded = FromBase64(out);
+        auto decoded =
+            FromBase64(AppendEqualAtEnd(out, static_cast<int>((4 - out.size() % 4) % 4)));
         if (!decoded) return out;
         out = *decoded;
     }

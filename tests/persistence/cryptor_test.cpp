@@ -25,3 +25,14 @@ TEST(SimpleEncryptDecrypt, TextsItDidNotMakeComeBackUnchanged) {
          {"plain text", "hjWy", "hjWyr", "hjWyrabcde", "hjWyrabcde!!!abcde=="})
         EXPECT_EQ(SimpleEncryptDecrypt::Decrypt(text), text);
 }
+
+// Extra Base64 passes over the middle section must not confuse their padding with the text's.
+TEST(SimpleEncryptDecrypt, RoundTripsWithExtraPasses) {
+    for (int deep : {1, 2, 3}) {
+        SimpleEncryptDecrypt::deep = deep;
+        for (const std::string text : {"a", "ab", "abc", "abcd", "hello world", "xyz12"})
+            EXPECT_EQ(SimpleEncryptDecrypt::Decrypt(SimpleEncryptDecrypt::Encrypt(text)), text)
+                << "deep " << deep;
+    }
+    SimpleEncryptDecrypt::deep = 0;
+}
