@@ -1,10 +1,13 @@
 #include "scenes/HomeScene.h"
 
+#include "data/GlobalData.h"
 #include "engine/Animation.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "persistence/Keys.h"
+#include "persistence/PlayerPrefs.h"
 #include "scenes/SceneKit.h"
 
 void HomeScene::Update() {
@@ -16,6 +19,13 @@ void HomeScene::PlayHome() {
         engine::Log::Info("The game scene is not part of this build yet");
         return;
     }
+    // Until the level map exists, play continues at the newest unlocked level.
+    int level = 1;
+    while (level < GlobalData::LEVEL_COUNT &&
+           Utilities::PlayerPrefs::GetBool(Keys::LevelUnlocked(level + 1), false))
+        ++level;
+    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
+    GlobalData::SetCurrentLevel(level);
     owner()->Invoke([this] { world().LoadScene("GameScene"); }, 0.3f);
 }
 

@@ -14,7 +14,7 @@ class HomeScene : public engine::Component {
     }
     void Update() override;
 
-    // Starts level 1 (the map comes later).
+    // Starts the newest unlocked level (level 1 on a fresh installation).
     void PlayHome();
     void BackPress();
 };
