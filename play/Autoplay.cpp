@@ -128,7 +128,7 @@ Choice Choose(PlaySession& session) {
     return best;
 }
 
-bool PlayLevel(PlaySession& session, int64_t maxFrames) {
+bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played) {
     if (!session.RunUntil([&] { return session.Started() || session.Finished(); }, maxFrames))
         return false;
     while (!session.Finished() && session.frames() < maxFrames) {
@@ -142,6 +142,7 @@ bool PlayLevel(PlaySession& session, int64_t maxFrames) {
             session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); },
                              maxFrames - session.frames());
         }
+        if (played) played->push_back(c);
         if (!session.PlayShot(c.angle, maxFrames - session.frames())) break;
     }
     return session.Finished();

@@ -3,6 +3,7 @@
 // that free kids, drop bubbles and pop groups. It plays through PlaySession's pointer path.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -36,7 +37,8 @@ struct Choice {
 // The best shot now for the loaded bubble, or for the waiting one after a swap.
 Choice Choose(PlaySession& session);
 
-// Plays until the level has finished or `maxFrames` have run. Returns whether it finished.
-bool PlayLevel(PlaySession& session, int64_t maxFrames);
+// Plays until the level has finished or `maxFrames` have run; appends each shot it took to
+// `played` when given. Returns whether the level finished.
+bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played = nullptr);
 
 }  // namespace Autoplay

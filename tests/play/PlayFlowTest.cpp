@@ -1,0 +1,224 @@
+// The level's flow played headless through the real pointer path, on levels written as text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/IBubbleBoard.h"
+#include "engine/Animation.h"
+#include "engine/World.h"
+#include "features/Bubble.h"
+#include "persistence/Keys.h"
+#include "play/ArrowController.h"
+#include "play/GameManager.h"
+#include "play/GameplayController.h"
+#include "play/headless/PlaySession.h"
+#include "scenes/GameSceneController.h"
+#include "tests/play/PlayFixture.h"
+
+namespace {
+
+// A full ceiling row of four colours over a second row: every colour is on the board.
+const std::vector<std::string> kColourRows = {
+    "bbrryyggbbrr",
+    "yyggbbrryyg",
+};
+
+// One kid held in a blue group right above the launcher; the forced first shot is blue.
+const std::vector<std::string> kKidRows = {
+    "rrrrrbBbrrrr",
+};
+
+}  // namespace
+
+class PlayFlowTest : public PlayTest {};
+
+TEST_F(PlayFlowTest, FirstTwoBubblesTakeTheForcedColoursAndTheCounterShowsEveryMove) {
+    PlaySession s(1, 5, LevelFromRows(kColourRows, 20, 2, 3));
+    ASSERT_TRUE(s.WaitForStart());
+    s.RunUntil([&] { return s.ReadyForShot(); }, 600);
+    GameplayController* gc = s.controller();
+    ASSERT_NE(gc->_loadedBubble, nullptr);
+    ASSERT_NE(gc->_waitingBubble, nullptr);
+    EXPECT_EQ(gc->_loadedBubble->ID, 2);
+    EXPECT_EQ(gc->_waitingBubble->ID, 3);
+    EXPECT_EQ(gc->lstQueueBubble.size(), 18u);
+    EXPECT_EQ(gc->txtRemain->text, "20");
+}
+
+TEST_F(PlayFlowTest, SwappingTwiceRestoresTheOrderAndAPowerStaysOnTheLoadedSlot) {
+    PlaySession s(1, 5, LevelFromRows(kColourRows, 20, 2, 3));
+    ASSERT_TRUE(s.WaitForStart());
+    s.RunUntil([&] { return s.ReadyForShot(); }, 600);
+    GameplayController* gc = s.controller();
+    Bubble* first = gc->_loadedBubble;
+    Bubble* second = gc->_waitingBubble;
+    first->effectID = 1;  // a fire power put on the loaded bubble
+
+    s.TapSwap();
+    ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 120));
+    EXPECT_EQ(gc->_loadedBubble, second);
+    EXPECT_EQ(gc->_waitingBubble, first);
+    EXPECT_EQ(second->effectID, 1);
+    EXPECT_EQ(first->effectID, 0);
+
+    s.TapSwap();
+    ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 120));
+    EXPECT_EQ(gc->_loadedBubble, first);
+    EXPECT_EQ(gc->_waitingBubble, second);
+    EXPECT_EQ(first->effectID, 1);
+}
+
+TEST_F(PlayFlowTest, TenExtraBubblesOnAnEmptyLauncherFillTheWaitingThenTheLoadedSlot) {
+    PlaySession s(1, 5, LevelFromRows(kColourRows, 20, 2, 3));
+    ASSERT_TRUE(s.WaitForStart());
+    s.RunUntil([&] { return s.ReadyForShot(); }, 600);
+    GameplayController* gc = s.controller();
+    // Nothing left to shoot.
+    gc->lstQueueBubble.clear();
+    for (Bubble** slot : {&gc->_loadedBubble, &gc->_waitingBubble}) {
+        (*slot)->gameObject()->SetActive(false);
+        *slot = nullptr;
+    }
+    gc->needUpdateRemainBubble = true;
+    gc->UpdateHUD();
+    EXPECT_EQ(gc->txtRemain->text, "0");
+
+    gc->Add10ExtraShoot(10);
+    EXPECT_EQ(gc->txtRemain->text, "10");
+    EXPECT_EQ(gc->_waitingBubble, nullptr) << "the slots fill on the next play frame";
+    ASSERT_TRUE(s.RunUntil([&] { return gc->_loadedBubble != nullptr; }, 60));
+    EXPECT_NE(gc->_waitingBubble, nullptr);
+    EXPECT_EQ(gc->lstQueueBubble.size(), 8u);
+    EXPECT_EQ(gc->txtRemain->text, "10");
+}
+
+TEST_F(PlayFlowTest, TrajectoryStopsAtABubbleAndMirrorsAtAWall) {
+    PlaySession s(1, 5, LevelFromRows(kColourRows, 20, 2, 3));
+    ASSERT_TRUE(s.WaitForStart());
+    GameplayController* gc = s.controller();
+    ArrowController* arrow = gc->_shootArrow;
+    float lowestBubbleY = 100;
+    for (Bubble* b : *gc->_bubbleBoard->GetBubbleList())
+        lowestBubbleY = std::min(lowestBubbleY, b->gameObject()->position().y);
+
+    arrow->gameObject()->SetRotation(90);
+    arrow->SetHighlightVisible(true);
+    arrow->UpdateArrow(false);
+    EXPECT_EQ(arrow->needExtend, 0);
+    const auto up = arrow->VisibleDots();
+    ASSERT_FALSE(up.empty());
+    for (const auto& p : up) EXPECT_LT(p.y, lowestBubbleY - Bubble::BUBBLE_COLLIDE_RADIUS * 0.9f);
+    EXPECT_GT(up.back().y, lowestBubbleY - 1.f) << "the dots reach up to the bubble";
+
+    arrow->gameObject()->SetRotation(30);
+    arrow->UpdateArrow(false);
+    EXPECT_EQ(arrow->needExtend, 1);
+    EXPECT_TRUE(arrow->extender->activeSelf());
+    EXPECT_NEAR(arrow->extender->rotation(), 150.f, 0.01f);
+    EXPECT_NEAR(arrow->extender->position().x,
+                GameplayController::RightWall - Bubble::BUBBLE_RADIUS / 2, 1e-4);
+    for (const auto& p : arrow->VisibleDots())
+        EXPECT_LE(p.x, GameplayController::RightWall - Bubble::BUBBLE_RADIUS / 2 + 1e-4);
+    EXPECT_TRUE(ArrowController::punchPosition == engine::Vector3{});
+}
+
+TEST_F(PlayFlowTest, ABouncedShotBelowTheBottomPopsWhereItIsAndEndsTheTurn) {
+    PlaySession s(1, 5, LevelFromRows(kColourRows, 20, 2, 3));
+    ASSERT_TRUE(s.WaitForStart());
+    GameplayController* gc = s.controller();
+    Bubble* b = gc->_waitingBubble;
+    ASSERT_NE(b, nullptr);
+    const float below = GameplayController::BotWall - Bubble::BUBBLE_RADIUS;
+    gc->_flyingBubbles = {b};
+    gc->isShooting = true;
+
+    b->isBounced = false;
+    EXPECT_EQ(gc->onBubbleMove({0, below, 0}, b), 0) << "an unbounced shot is never discarded";
+    EXPECT_TRUE(gc->KillList.empty());
+
+    b->isBounced = true;
+    EXPECT_EQ(gc->onBubbleMove({0, below, 0}, b), 4);
+    EXPECT_FALSE(gc->isShooting);
+    EXPECT_TRUE(gc->NeedExecutingBubbleList);
+    EXPECT_TRUE(b->isForceKill);
+    EXPECT_TRUE(gc->_flyingBubbles.empty());
+    EXPECT_EQ(gc->KillList, std::vector<Bubble*>{b});
+    EXPECT_TRUE(b->markedToKill);
+}
+
+TEST_F(PlayFlowTest, TheRescueCounterFollowsTheKidHalfASecondAfterTheBoardCountsIt) {
+    PlaySession s(1, 5, LevelFromRows(kKidRows, 5, 0, 0));
+    ASSERT_TRUE(s.WaitForStart());
+    ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 600));
+    GameManager* gm = s.manager();
+    GameplayController* gc = s.controller();
+    s.Shoot(90);
+    ASSERT_TRUE(s.RunUntil([&] { return gm->result == 1; }, 300));
+    EXPECT_EQ(gc->displayTarget, 0);
+    EXPECT_EQ(gc->txtTarget->text, "0/1");
+    s.RunUntil([] { return false; }, 24);  // 0.4 s
+    EXPECT_EQ(gc->displayTarget, 0);
+    EXPECT_FALSE(gm->isCompleted);
+    s.RunUntil([&] { return gc->displayTarget == 1; }, 66);  // by 1.5 s
+    EXPECT_EQ(gc->displayTarget, 1);
+    EXPECT_EQ(gc->txtTarget->text, "1/1");
+    EXPECT_FALSE(gm->isCompleted) << "the level completes when the kid lands, not before";
+    EXPECT_TRUE(s.RunUntil([&] { return gm->isCompleted; }, 600));
+}
+
+TEST_F(PlayFlowTest, AWinThrowsUpTheRestAndStoresScoreStarsAndUnlock) {
+    PlaySession s(1, 5, LevelFromRows(kKidRows, 5, 0, 0));
+    ASSERT_TRUE(s.WaitForStart());
+    ASSERT_TRUE(s.PlayShot(90));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
+    EXPECT_EQ(s.Result(), "win");
+    GameManager* gm = s.manager();
+    // Four bubbles were left (loaded, waiting and two queued): 500 points each.
+    EXPECT_GE(gm->CurrentScore, 4 * 500);
+    EXPECT_EQ(s.controller()->RemainingBubbles(), 0);
+    EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelHighScore(1)), gm->CurrentScore);
+    EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelStar(1)), s.Stars());
+    EXPECT_TRUE(Utilities::PlayerPrefs::GetBool(Keys::LevelUnlocked(2)));
+    EXPECT_EQ(s.controller()->skeAnim->currentName(), "thang");
+    EXPECT_TRUE(GameSceneController::instance->WinMenu->activeSelf());
+}
+
+TEST_F(PlayFlowTest, RunningOutLosesAfterTheDeclinedOfferAndStoresNothing) {
+    // The kid sits behind metal that no shot can open.
+    PlaySession s(1, 5, LevelFromRows({"######R#####", "###########"}, 1, 0, 0));
+    ASSERT_TRUE(s.WaitForStart());
+    ASSERT_TRUE(s.PlayShot(90));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
+    EXPECT_EQ(s.Result(), "lose");
+    EXPECT_EQ(s.controller()->State(), 4);
+    EXPECT_EQ(s.controller()->skeAnim->currentName(), "thua");
+    EXPECT_TRUE(GameSceneController::instance->LoseMenu->activeSelf());
+    EXPECT_FALSE(Utilities::PlayerPrefs::HasKey(Keys::LevelStar(1)));
+    EXPECT_FALSE(Utilities::PlayerPrefs::HasKey(Keys::LevelUnlocked(2)));
+}
+
+TEST_F(PlayFlowTest, VictoryKeysKeepTheBestAndStopAtTheLastLevel) {
+    struct Case {
+        int level, storedStars, storedBest, score;
+        int wantStars, wantBest;
+        bool unlock;
+    };
+    for (const Case c : {Case{12, 0, 0, 4000, 3, 4000, true}, Case{12, 3, 9000, 500, 3, 9000, true},
+                         Case{300, 0, 0, 3999, 2, 3999, false}}) {
+        Utilities::PlayerPrefs::DeleteAll();
+        engine::World world;
+        auto* root = world.CreateObject("GameSceneController");
+        auto* gm = root->AddComponent<GameManager>();
+        auto* gc = root->AddComponent<GameplayController>();
+        GlobalData::SetCurrentLevel(c.level);
+        if (c.storedStars) Utilities::PlayerPrefs::SetInt(Keys::LevelStar(c.level), c.storedStars);
+        gm->CurrentHighScore = c.storedBest;
+        gm->CurrentScore = c.score;
+        gm->StarTargets = {1000, 2000, 4000};
+        gc->StoreVictory();
+        EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelStar(c.level)), c.wantStars) << c.level;
+        EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelHighScore(c.level)), c.wantBest);
+        EXPECT_EQ(Utilities::PlayerPrefs::HasKey(Keys::LevelUnlocked(c.level + 1)), c.unlock);
+        ClearGameSceneStatics();
+    }
+}

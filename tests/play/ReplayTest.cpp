@@ -1,0 +1,108 @@
+// Recorded shot lists on the first levels, replayed headless; the final JSON is checked whole
+// (cells aside), so a change in any rule of the shot's road shows here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "play/PlayCommands.h"
+#include "tests/play/PlayFixture.h"
+
+class ReplayTest : public PlayTest {};
+
+TEST_F(ReplayTest, RecordedShotListsGiveTheirRecordedResults) {
+    struct Case {
+        int level;
+        std::vector<double> shots;
+        std::vector<int> swapBefore;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1,
+         {144, 147.75, 148.5},
+         {3},
+         R"({"frames":1296,"kids":{"rescued":2,"target":2},"result":"win","score":14120,"shotsLeft":0,"stars":3})"},
+        {2,
+         {78, 53.25, 108.75, 150, 48, 15.75},
+         {},
+         R"({"frames":1779,"kids":{"rescued":3,"target":3},"result":"win","score":13660,"shotsLeft":0,"stars":3})"},
+        {3,
+         {109.5, 141.75, 167.25, 78.75, 153.75, 21},
+         {1},
+         R"({"frames":1870,"kids":{"rescued":3,"target":3},"result":"win","score":16050,"shotsLeft":0,"stars":3})"},
+    };
+    for (const Case& c : cases) {
+        ReplayOptions o;
+        o.level = c.level;
+        o.shots = c.shots;
+        o.swapBefore = c.swapBefore;
+        o.seed = 7;
+        o.printCells = false;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunReplay(o, out, err), 0) << err.str();
+        EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::parse(c.expected))
+            << "level " << c.level;
+    }
+}
+
+TEST_F(ReplayTest, AnUnfinishedReplayListsTheBoardInGridOrder) {
+    ReplayOptions o;
+    o.level = 2;
+    o.shots = {78, 53.25};
+    o.seed = 7;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunReplay(o, out, err), 0);
+    const auto j = nlohmann::json::parse(out.str());
+    EXPECT_EQ(j["result"], "playing");
+    EXPECT_GT(j["shotsLeft"].get<int>(), 0);
+    const auto& cells = j["cells"];
+    ASSERT_FALSE(cells.empty());
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const auto& a = cells[i - 1];
+        const auto& b = cells[i];
+        const bool ordered = a["y"].get<int>() > b["y"].get<int>() ||
+                             (a["y"] == b["y"] && a["x"].get<int>() < b["x"].get<int>());
+        EXPECT_TRUE(ordered) << a << " before " << b;
+    }
+    for (const char* key : {"x", "y", "id", "sub", "data", "effect"})
+        EXPECT_TRUE(cells[0].contains(key)) << key;
+}
+
+TEST_F(ReplayTest, ALevelFileThatCannotBeReadPrintsItsErrorAndReturnsOne) {
+    const std::string broken = (_dataDir / "broken.json").string();
+    std::filesystem::create_directories(_dataDir);
+    std::ofstream(broken) << "{\"Level\": {\"@star1\": \"x\"}}";
+    for (const std::string& file : {broken, (_dataDir / "missing.json").string()}) {
+        ReplayOptions o;
+        o.levelFile = file;
+        o.shots = {90};
+        std::ostringstream out, err;
+        EXPECT_EQ(RunReplay(o, out, err), 1) << file;
+        EXPECT_TRUE(out.str().empty());
+        const std::string line = err.str();
+        EXPECT_NE(line.find(file), std::string::npos) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    }
+}
+
+TEST_F(ReplayTest, ALevelFilePlaysInPlaceOfTheLevel) {
+    const std::string file = (_dataDir / "level.json").string();
+    std::filesystem::create_directories(_dataDir);
+    {
+        std::ifstream in(LR_SOURCE_DIR "/assets/levels/json/Level_1_2.json");
+        std::ofstream(file) << in.rdbuf();
+    }
+    ReplayOptions fromFile, fromLevel;
+    fromFile.levelFile = file;
+    fromLevel.level = 2;
+    for (ReplayOptions* o : {&fromFile, &fromLevel}) {
+        o->shots = {78, 53.25};
+        o->seed = 7;
+    }
+    std::ostringstream a, b, err;
+    ASSERT_EQ(RunReplay(fromFile, a, err), 0) << err.str();
+    ASSERT_EQ(RunReplay(fromLevel, b, err), 0) << err.str();
+    EXPECT_EQ(a.str(), b.str());
+}
