@@ -62,11 +62,13 @@ void DesDecryptBlocks(const void* ctx, size_t length, uint8_t* dst, const uint8_
     nettle_des_decrypt(static_cast<const des_ctx*>(ctx), length, dst, src);
 }
 
+// The loaded store's key; before the store is loaded, the key the load would build.
 std::string KeyBytes() {
-    std::string& bytes = State().bytes;
-    if (bytes.size() != DES_KEY_SIZE) bytes = PlayerPrefs::BuildKeyBytes();
-    return bytes;
+    return State().loaded ? State().bytes : PlayerPrefs::BuildKeyBytes();
 }
+
+std::string EncryptWith(const std::string& key, std::string_view plain);
+std::optional<std::string> DecryptWith(const std::string& key, std::string_view base64);
 
 bool IsValidUtf8(std::string_view text) {
     size_t i = 0;
@@ -244,6 +246,48 @@ void DeserializeInto(std::string_view text, PlayerPrefs::Table& table) {
         if (!value) continue;
         table[key] = std::move(*value);
     }
+}
+
+std::string EncryptWith(const std::string& key, std::string_view plain) {
+    des_ctx ctx;
+    des_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.data()));
+    // PKCS #7: always one to eight bytes of padding, each holding the count.
+    const size_t pad = DES_BLOCK_SIZE - plain.size() % DES_BLOCK_SIZE;
+    std::string padded(plain);
+    padded.append(pad, static_cast<char>(pad));
+    std::string cipher(padded.size(), '\0');
+    uint8_t iv[DES_BLOCK_SIZE];
+    std::memcpy(iv, key.data(), DES_BLOCK_SIZE);
+    cbc_encrypt(&ctx, DesEncryptBlocks, DES_BLOCK_SIZE, iv, padded.size(),
+                reinterpret_cast<uint8_t*>(cipher.data()),
+                reinterpret_cast<const uint8_t*>(padded.data()));
+    std::string out(BASE64_ENCODE_RAW_LENGTH(cipher.size()), '\0');
+    base64_encode_raw(out.data(), cipher.size(), reinterpret_cast<const uint8_t*>(cipher.data()));
+    return out;
+}
+
+std::optional<std::string> DecryptWith(const std::string& key, std::string_view base64) {
+    while (!base64.empty() &&
+           (base64.back() == '\n' || base64.back() == '\r' || base64.back() == ' '))
+        base64.remove_suffix(1);
+    if (base64.empty()) return std::string();
+    auto cipher = DecodeBase64(base64);
+    if (!cipher || cipher->empty() || cipher->size() % DES_BLOCK_SIZE != 0) return std::nullopt;
+    des_ctx ctx;
+    des_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.data()));
+    std::string plain(cipher->size(), '\0');
+    uint8_t iv[DES_BLOCK_SIZE];
+    std::memcpy(iv, key.data(), DES_BLOCK_SIZE);
+    cbc_decrypt(&ctx, DesDecryptBlocks, DES_BLOCK_SIZE, iv, cipher->size(),
+                reinterpret_cast<uint8_t*>(plain.data()),
+                reinterpret_cast<const uint8_t*>(cipher->data()));
+    const auto pad = static_cast<unsigned char>(plain.back());
+    if (pad < 1 || pad > DES_BLOCK_SIZE) return std::nullopt;
+    for (size_t i = plain.size() - pad; i < plain.size(); ++i)
+        if (static_cast<unsigned char>(plain[i]) != pad) return std::nullopt;
+    plain.resize(plain.size() - pad);
+    if (!IsValidUtf8(plain)) return std::nullopt;
+    return plain;
 }
 
 }  // namespace
@@ -442,52 +486,16 @@ std::string PlayerPrefs::TextForm(const Value& value) {
 }
 
 std::string PlayerPrefs::Encrypt(std::string_view plain) {
-    const std::string key = KeyBytes();
-    des_ctx ctx;
-    des_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.data()));
-    // PKCS #7: always one to eight bytes of padding, each holding the count.
-    const size_t pad = DES_BLOCK_SIZE - plain.size() % DES_BLOCK_SIZE;
-    std::string padded(plain);
-    padded.append(pad, static_cast<char>(pad));
-    std::string cipher(padded.size(), '\0');
-    uint8_t iv[DES_BLOCK_SIZE];
-    std::memcpy(iv, key.data(), DES_BLOCK_SIZE);
-    cbc_encrypt(&ctx, DesEncryptBlocks, DES_BLOCK_SIZE, iv, padded.size(),
-                reinterpret_cast<uint8_t*>(cipher.data()),
-                reinterpret_cast<const uint8_t*>(padded.data()));
-    std::string out(BASE64_ENCODE_RAW_LENGTH(cipher.size()), '\0');
-    base64_encode_raw(out.data(), cipher.size(), reinterpret_cast<const uint8_t*>(cipher.data()));
-    return out;
+    return EncryptWith(KeyBytes(), plain);
 }
 
 std::optional<std::string> PlayerPrefs::Decrypt(std::string_view base64) {
-    while (!base64.empty() &&
-           (base64.back() == '\n' || base64.back() == '\r' || base64.back() == ' '))
-        base64.remove_suffix(1);
-    if (base64.empty()) return std::string();
-    auto cipher = DecodeBase64(base64);
-    if (!cipher || cipher->empty() || cipher->size() % DES_BLOCK_SIZE != 0) return std::nullopt;
-    const std::string key = KeyBytes();
-    des_ctx ctx;
-    des_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.data()));
-    std::string plain(cipher->size(), '\0');
-    uint8_t iv[DES_BLOCK_SIZE];
-    std::memcpy(iv, key.data(), DES_BLOCK_SIZE);
-    cbc_decrypt(&ctx, DesDecryptBlocks, DES_BLOCK_SIZE, iv, cipher->size(),
-                reinterpret_cast<uint8_t*>(plain.data()),
-                reinterpret_cast<const uint8_t*>(cipher->data()));
-    const auto pad = static_cast<unsigned char>(plain.back());
-    if (pad < 1 || pad > DES_BLOCK_SIZE) return std::nullopt;
-    for (size_t i = plain.size() - pad; i < plain.size(); ++i)
-        if (static_cast<unsigned char>(plain[i]) != pad) return std::nullopt;
-    plain.resize(plain.size() - pad);
-    if (!IsValidUtf8(plain)) return std::nullopt;
-    return plain;
+    return DecryptWith(KeyBytes(), base64);
 }
 
 void PlayerPrefs::SetKeyConstant(std::string constant) {
     State().keyConstant = std::move(constant);
-    State().bytes.clear();
+    if (State().loaded) State().bytes = BuildKeyBytes();
 }
 
 std::string PlayerPrefs::BuildKeyBytes() {
@@ -506,7 +514,7 @@ PlayerPrefs::SaveFileContent PlayerPrefs::ReadSaveFiles(const std::string& folde
     const std::string securePath = folder + SECURE_FILE;
     if (engine::FileExists(securePath)) {
         auto text = engine::ReadWholeFile(securePath);
-        auto plain = text ? Decrypt(*text) : std::nullopt;
+        auto plain = text ? DecryptWith(BuildKeyBytes(), *text) : std::nullopt;
         if (plain) {
             content.source = securePath;
             content.encrypted = true;

@@ -86,7 +86,6 @@ class PlayerPrefs {
     static std::optional<std::string> Decrypt(std::string_view base64);
 
     // The constant that begins the key; the same on every installation unless configured.
-    // Takes effect at the next load.
     static void SetKeyConstant(std::string constant);
     // 8 key bytes: the constant's first four characters and the device identifier's first four.
     static std::string BuildKeyBytes();

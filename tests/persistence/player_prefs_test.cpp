@@ -26,6 +26,7 @@ class PlayerPrefsTest : public ::testing::Test {
     }
     void TearDown() override {
         PlayerPrefs::SetFlushCheckpoint(nullptr);
+        PlayerPrefs::SetKeyConstant(PlayerPrefs::DEFAULT_KEY_CONSTANT);
         PlayerPrefs::Unload();
         engine::Application::SetMachineIdPath("/etc/machine-id");
         engine::Application::SetPersistentDataPath(_previousData);
@@ -272,4 +273,21 @@ TEST_F(PlayerPrefsTest, DecryptRejectsWhatIsNotOurCiphertext) {
     EXPECT_EQ(PlayerPrefs::Decrypt(PlayerPrefs::Encrypt("exactly8")), "exactly8");
     for (const char* bad : {"***", "QUJD", "AAAAAAAAAAA=", "AAAAAAAAAAAAAAAAAAAAAA=="})
         EXPECT_EQ(PlayerPrefs::Decrypt(bad), std::nullopt) << bad;
+}
+
+// The key's constant is a setting: a file encrypted under another constant does not read.
+TEST_F(PlayerPrefsTest, KeyConstantIsASetting) {
+    PlayerPrefs::SetKeyConstant("Zz9q");
+    PlayerPrefs::SetInt("k", 1);
+    PlayerPrefs::EnableEncryption(true);
+    PlayerPrefs::Flush();
+    const std::string written = ReadFile(Secure());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+
+    PlayerPrefs::SetKeyConstant(PlayerPrefs::DEFAULT_KEY_CONSTANT);
+    EXPECT_EQ(PlayerPrefs::Decrypt(written), std::nullopt);
+    Restart();
+    EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+    EXPECT_TRUE(engine::FileExists(Secure() + ".unreadable"));
 }
