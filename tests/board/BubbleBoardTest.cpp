@@ -420,3 +420,42 @@ TEST(BoardScroll, TallContentSettlesTwoRowsAboveTheBottomShortContentAtTheTop) {
         EXPECT_NEAR(f.gc->LowestBubblePos, c.lowest, 1e-4f) << c.name;
     }
 }
+
+TEST(BoardContact, BumpersDeflectByTheirKind) {
+    struct Case {
+        int bumper;
+        float angle;  // of the shot, degrees
+        bool bounced;
+        float expected;
+    } cases[] = {
+        {29, 90, false, 150},  // angled, first hit: A + 2|A - 120|
+        {30, 90, false, 150},  // angled the other way: A + 2|A - 60|
+        {30, 60, false, 60},   // along its axis: unchanged
+        {33, 100, true, 140},  // after a bounce, rising: A + 180 - 2|d - 90|, d = |A - 120|
+        {29, 300, true, 300},  // after a bounce, falling: 600 - A
+        {22, 80, false, -80},  // a flat ring reflects vertically
+        {23, 80, false, -80},  // a straight one too when nothing overlaps beside the shot
+    };
+    for (const Case& c : cases) {
+        BoardFixture f({". . . . . #" + std::to_string(c.bumper) + " . . . . . .",
+                        " . . . . . . . . . . .", ". . . . . . . . . . . ."});
+        Bubble* shot = f.MakeShot(2, {0, -3, 0}, f.gc->GetVelocity(c.angle).xy());
+        shot->isBounced = c.bounced;
+        f.board->CalculateVelocity(shot, f.board->BubbleAt(5, 2));
+        const engine::Vector2 want = f.gc->GetVelocity(c.expected).xy();
+        EXPECT_NEAR(shot->velocity.x, want.x, 1e-4f) << c.bumper << " at " << c.angle;
+        EXPECT_NEAR(shot->velocity.y, want.y, 1e-4f) << c.bumper << " at " << c.angle;
+    }
+}
+
+TEST(BoardSpecial, BadBubblesAreNeutralisedByKindOrSubType) {
+    BoardFixture f(
+        {"D R #64 B . . . . . . . .", " . . . . . . . . . . .", ". . . . . . . . . . . ."});
+    f.board->BubbleAt(1, 2)->subID = 14;
+    f.board->ResetBadBubbles(0, 13);
+    f.board->ResetBadBubbles(1, 14);
+    EXPECT_EQ(f.board->BubbleAt(0, 2)->ID, 999);
+    EXPECT_EQ(f.board->BubbleAt(1, 2)->ID, 999);
+    EXPECT_EQ(f.board->BubbleAt(2, 2)->ID, 64);  // lantern drains only on their own call
+    EXPECT_EQ(f.board->BubbleAt(3, 2)->ID, 0);
+}
