@@ -67,9 +67,10 @@ void PinLoadedLibraries() {}
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig's match cache lives until exit by design.
+// fontconfig's match cache and the D-Bus connection SDL opens for the desktop session live until
+// exit by design.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 
