@@ -8,7 +8,8 @@
 #include "engine/Application.h"
 #include "engine/Files.h"
 
-using nlohmann::json;
+// Members in the order designers read a level: numbers first, then the board.
+using json = nlohmann::ordered_json;
 
 namespace {
 
