@@ -139,6 +139,8 @@ class BubbleBoard : public IBubbleBoard {
     void ProcessRainbowShot(Bubble* s);
     // Takes a bubble off the controller's morph, smoke or cannon list; true when it was on one.
     bool LeaveTurnLists(Bubble* b);
+    // The free cell nearest to a local point (the fallback of a shot that cannot back up).
+    void NearestFreeCell(engine::Vector3 local, int& x, int& y, int& r) const;
     void EnsureRows(int r);
     void ClearCell(Bubble* b);
     int RowOf(float localY) const;

@@ -168,21 +168,11 @@ void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble* /*metBubble*/) {
     // The shot backs up along its own path, a tenth of a frame's travel at a time. A path that
     // leads back into the ceiling row can never reach a free cell that way; after that many
     // steps the nearest free cell is taken instead.
+    const Vector3 landing = obj->localPosition();
     int guard = 0;
     while (r < lengthY && _bubblesArray[static_cast<size_t>(r * COLUMNS + x)] != nullptr) {
         if (++guard > 4000) {
-            float best = 1e30f;
-            const Vector3 local = obj->localPosition();
-            for (int rr = 0; rr < lengthY + 1; ++rr) {
-                for (int xx = 0; xx < COLUMNS; ++xx) {
-                    const int yy = mapData.mapSizeY - rr;
-                    if (rr < lengthY && !IsValidPosition(xx, yy)) continue;
-                    const Vector3 c = CellPosition(xx, yy);
-                    const float d =
-                        (c.x - local.x) * (c.x - local.x) + (c.y - local.y) * (c.y - local.y);
-                    if (d < best) best = d, x = xx, y = yy, r = rr;
-                }
-            }
+            NearestFreeCell(landing, x, y, r);
             break;
         }
         Vector3 p = obj->position() - Vector3(step);
@@ -194,14 +184,28 @@ void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble* /*metBubble*/) {
             step.x = -step.x;
         }
         obj->SetPosition(p);
-        const Vector3 local = obj->localPosition();
         // Rows above the ceiling do not exist: a shot backing up past it stays in the ceiling row.
-        y = std::min(RowOf(local.y), mapData.mapSizeY);
-        x = ColumnOf(local.x, y);
+        cellOf(x, y);
         r = mapData.mapSizeY - y;
     }
     EnsureRows(r);
     AppendFlyingBubble(root, x, y, r);
+}
+
+void BubbleBoard::NearestFreeCell(Vector3 local, int& x, int& y, int& r) const {
+    float best = 1e30f;
+    // Every cell of the grid, and the row just below it, which the grid grows into.
+    for (int rr = 0; rr <= lengthY; ++rr) {
+        for (int xx = 0; xx < COLUMNS; ++xx) {
+            const int yy = mapData.mapSizeY - rr;
+            if (rr % 2 == 1 && xx == COLUMNS - 1) continue;
+            if (rr < lengthY && _bubblesArray[static_cast<size_t>(rr * COLUMNS + xx)] != nullptr)
+                continue;
+            const Vector3 c = CellPosition(xx, yy);
+            const float d = (c.x - local.x) * (c.x - local.x) + (c.y - local.y) * (c.y - local.y);
+            if (d < best) best = d, x = xx, y = yy, r = rr;
+        }
+    }
 }
 
 void BubbleBoard::AddFlyingBubble(Bubble* root, int x, int y) {

@@ -117,6 +117,18 @@ TEST(BoardSnap, ShotBacksUpOutOfAnOccupiedCellAndGrowsTheGrid) {
     EXPECT_EQ(f.board->BubbleAt(2, -6), deep);
 }
 
+// A falling shot (turned down by a bumper) that lands in a full board backs up towards the
+// ceiling, where no free cell lies on its path: it takes the nearest free cell instead.
+TEST(BoardSnap, AShotThatCannotBackUpTakesTheNearestFreeCell) {
+    BoardFixture f(
+        {"B B B B B B B B B B B B", " B B B B B B B B B B B", "B B B B B B B B B B B B"});
+    Bubble* shot = f.MakeShot(1, f.CellWorld(4, 1), {0, -0.25f});
+    f.board->AddFlyingBubble(shot, static_cast<Bubble*>(nullptr));
+    EXPECT_EQ(shot->_positionY, -1);
+    EXPECT_EQ(f.board->BubbleAt(shot->_positionX, -1), shot);
+    EXPECT_NEAR(shot->gameObject()->position().x, f.CellWorld(4, 1).x, 0.5f);
+}
+
 // Groups: three of a colour pop, two stay; kid holders in a popped group delay the scroll.
 TEST(BoardMatch, GroupsOfThreePopAndGroupsOfTwoStay) {
     struct Case {
