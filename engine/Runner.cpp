@@ -55,12 +55,17 @@ RunStats RunGame(World& world, Platform& platform, const RunOptions& options) {
             TickOnce(world, platform, pending, stats, options, stop);
             pending.events.clear();
         }
-        if (ticks > 0) world.BuildDrawList(current);
-        // A tick in which nothing visible changed draws and presents nothing.
-        if ((ticks > 0 && (stats.presented == 0 || !(current == last))) || platform.NeedsRedraw()) {
-            platform.Present(current);
+        // A tick in which nothing visible changed draws and presents nothing; `last` always
+        // holds the newest frame, which a resized or exposed window shows again.
+        bool changed = false;
+        if (ticks > 0) {
+            world.BuildDrawList(current);
+            changed = stats.presented == 0 || !(current == last);
+            if (changed) std::swap(last, current);
+        }
+        if (changed || platform.NeedsRedraw()) {
+            platform.Present(last);
             ++stats.presented;
-            std::swap(last, current);
         } else {
             platform.Sleep(clock.SecondsUntilNextTick());
         }

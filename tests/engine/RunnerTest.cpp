@@ -17,12 +17,18 @@ class FakeWindow : public Platform {
     explicit FakeWindow(double hz) : _hz(hz) {}
     bool headless() const override { return false; }
     bool PollEvents(InputFrame&) override { return true; }
-    void Present(const DrawList&) override { ++presented; }
+    void Present(const DrawList& list) override {
+        ++presented;
+        shown = list;
+    }
+    bool NeedsRedraw() override { return _frame == redrawAt; }
     bool SaveScreenshot(const std::string&) override { return false; }
     AudioDevice& audio() override { return _audio; }
     double Now() override { return _frame++ / _hz; }
     void Sleep(double) override {}
     int presented = 0;
+    DrawList shown;
+    long redrawAt = -1;
 
   private:
     double _hz;
@@ -82,4 +88,24 @@ TEST(Runner, HeadlessRunsScriptedInputOnItsTick) {
     EXPECT_EQ(RunGame(w, headless, options).ticks, 20);
     EXPECT_EQ(downAt, 5);
     EXPECT_EQ(upAt, 9);
+}
+
+TEST(Runner, AnExposedWindowShowsTheNewestFrameAgain) {
+    World w;
+    auto* moving = w.CreateObject("moving");
+    moving->AddComponent<SpriteRenderer>();
+    moving->AddComponent<Mover>();
+    // A 240 Hz screen: most loop passes run no tick, and the redraw lands on one of those.
+    FakeWindow window(240);
+    window.redrawAt = 41;
+    RunOptions options;
+    options.maxFrames = 30;
+    float newest = 0;
+    options.afterTick = [&](World&) {
+        newest = moving->position().x;
+        return true;
+    };
+    RunGame(w, window, options);
+    ASSERT_EQ(window.shown.items.size(), 1u);
+    EXPECT_FLOAT_EQ(window.shown.items[0].m[4], newest);
 }
