@@ -121,15 +121,14 @@ TEST(BubblePowers, FourPowersMakeFifteenAndOtherKindsAddNothing) {
 TEST(BubbleFlight, AWallTurnsTheShotBackHalfAPitchInside) {
     BoardFixture f(kOneRow);
     for (float vx : {-0.25f, -0.05f}) {
-        Bubble* b = f.MakeShot(0, {-2.6f, -2, 0}, {vx, 0.01f});
+        // Either speed crosses the wall line (x = -3 + R / 2) in its first step.
+        Bubble* b = f.MakeShot(0, {-2.7f, -2, 0}, {vx, 0.01f});
         b->MotionDelegate([&](Vector3 p, Bubble* s) { return f.gc->onBubbleMove(p, s); });
         f.gc->StartSequence(b->Move());
-        f.Run(0.1f);
-        EXPECT_GT(b->velocity.x, 0) << vx;
         EXPECT_FLOAT_EQ(b->velocity.x, -vx);
+        EXPECT_FLOAT_EQ(b->gameObject()->position().x, -3 + 0.25f);
+        f.Run(1.f / 60);
+        EXPECT_NEAR(b->gameObject()->position().x, -2.75f - vx * 1.2f, 1e-5f);
         b->isMoving = false;
-        f.Run(0.05f);
-        // Started inside, it met the wall once and went back the other way.
-        EXPECT_GT(b->gameObject()->position().x, -3 + 0.25f);
     }
 }
