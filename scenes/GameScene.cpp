@@ -238,6 +238,7 @@ void BuildPopups(World& w, GameplayController* gc, GameSceneController* scene) {
 void BuildGameScene(World& world) {
     BubbleTemplates::Register();
     PlayTemplates::Register();
+    if (!engine::AnimationClips::Exists("OpenCoinPopup")) scenekit::RegisterSceneClips();
     if (!engine::Templates::Exists("BubbleBoard"))
         engine::Templates::Register("BubbleBoard", [](World& w, SceneObject* parent) {
             auto* o = w.CreateObject("BubbleBoard", parent);
@@ -247,7 +248,10 @@ void BuildGameScene(World& world) {
 
     auto* cam = scenekit::MakeCamera(world);
     cam->gameObject()->AddComponent<MovingQueue>();
-    scenekit::MakeBackdrop(world);
+    // The sky goes with the camera so that the intro pan over a tall board never runs off it;
+    // the village stays on the ground below the launcher.
+    scenekit::MakeSprite(world, "Sky", "sky", {0, 0, 15}, cam->gameObject(), -100);
+    scenekit::MakeSprite(world, "Village", "village", {0, -3.7f, 4}, nullptr, -90);
     world.CreateObject("BubblePrefabManager")->AddComponent<BubblePrefabManager>();
     if (!AudioClipManager::instance)
         world.CreateObject("AudioClipManager")->AddComponent<AudioClipManager>();
