@@ -19,7 +19,10 @@ class FakeWindow : public Platform {
     bool PollEvents(InputFrame&) override { return true; }
     void Present(const DrawList& list) override {
         ++presented;
-        shown = list;
+        if (_frame == redrawAt && !list.items.empty()) {
+            redrawShowed = list.items[0].m[4];
+            newestAtRedraw = newest ? *newest : -1;
+        }
     }
     bool NeedsRedraw() override { return _frame == redrawAt; }
     bool SaveScreenshot(const std::string&) override { return false; }
@@ -27,8 +30,9 @@ class FakeWindow : public Platform {
     double Now() override { return _frame++ / _hz; }
     void Sleep(double) override {}
     int presented = 0;
-    DrawList shown;
     long redrawAt = -1;
+    float redrawShowed = -1, newestAtRedraw = -2;
+    const float* newest = nullptr;  // what the newest tick left, to compare with what was shown
 
   private:
     double _hz;
@@ -91,21 +95,26 @@ TEST(Runner, HeadlessRunsScriptedInputOnItsTick) {
 }
 
 TEST(Runner, AnExposedWindowShowsTheNewestFrameAgain) {
-    World w;
-    auto* moving = w.CreateObject("moving");
-    moving->AddComponent<SpriteRenderer>();
-    moving->AddComponent<Mover>();
-    // A 240 Hz screen: most loop passes run no tick, and the redraw lands on one of those.
-    FakeWindow window(240);
-    window.redrawAt = 41;
-    RunOptions options;
-    options.maxFrames = 30;
-    float newest = 0;
-    options.afterTick = [&](World&) {
-        newest = moving->position().x;
-        return true;
-    };
-    RunGame(w, window, options);
-    ASSERT_EQ(window.shown.items.size(), 1u);
-    EXPECT_FLOAT_EQ(window.shown.items[0].m[4], newest);
+    // A 240 Hz screen: three loop passes in four run no tick, so some of these redraws land
+    // between ticks.
+    for (long redrawAt = 40; redrawAt < 48; ++redrawAt) {
+        World w;
+        auto* moving = w.CreateObject("moving");
+        moving->AddComponent<SpriteRenderer>();
+        moving->AddComponent<Mover>();
+        FakeWindow window(240);
+        window.redrawAt = redrawAt;
+        float latest = 0;
+        window.newest = &latest;
+        RunOptions options;
+        options.maxFrames = 30;
+        options.afterTick = [&](World&) {
+            latest = moving->position().x;
+            return true;
+        };
+        RunGame(w, window, options);
+        ASSERT_GT(window.redrawShowed, 0.f);
+        EXPECT_FLOAT_EQ(window.redrawShowed, window.newestAtRedraw)
+            << "redraw at pass " << redrawAt;
+    }
 }
