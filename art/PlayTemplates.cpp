@@ -250,7 +250,7 @@ SceneObject* BuildLauncherCat(World& w, SceneObject* parent) {
     Sprite(w, "Mouth", "cat_mouth_smile", {0, -0.2f, -0.01f}, head, ORDER_CAT + 2);
     Sprite(w, "Paw", "cat_paw", {-0.5f, 0.1f, -0.02f}, cat, ORDER_CAT + 3);
     auto* anim = cat->AddComponent<engine::Animator>();
-    anim->Play("dung im2");
+    anim->Play("dung im1");  // calm, with the aim index the controller starts from
     return cat;
 }
 

@@ -222,3 +222,49 @@ TEST_F(PlayFlowTest, VictoryKeysKeepTheBestAndStopAtTheLastLevel) {
         ClearGameSceneStatics();
     }
 }
+
+TEST_F(PlayFlowTest, ATapDuringTheIntroPanSkipsToTheReadyGoBanner) {
+    const auto rows = std::vector<std::string>(9, "bbrryyggbbrr");
+    auto ticksToStart = [&](bool tap) {
+        PlaySession s(1, 5, LevelFromRows(rows, 20, 0, 1));
+        s.RunUntil([&] { return s.controller()->allLoadingDone; }, 60);
+        s.RunUntil([] { return false; }, 40);  // the pan is under way
+        if (tap) {
+            EXPECT_FALSE(s.controller()->startGamePhase1Ended);
+            s.Tick({{{engine::InputEventType::PointerDown, {240, 400}}}});
+            EXPECT_TRUE(s.controller()->startGamePhase1Ended);
+            s.Tick({{{engine::InputEventType::PointerUp, {240, 400}}}});
+        }
+        EXPECT_TRUE(s.WaitForStart());
+        EXPECT_FALSE(s.controller()->isShooting) << "the tap aims nothing";
+        return s.frames();
+    };
+    const int64_t panned = ticksToStart(false);
+    const int64_t skipped = ticksToStart(true);
+    EXPECT_LT(skipped, panned - 30);
+}
+
+TEST_F(PlayFlowTest, TheCatTurnsWorriedAndTheBannerShowsWhenTenBubblesAreLeft) {
+    struct Case {
+        int moves;
+        bool calmAtStart, bannerAfterFirstShot;
+    };
+    for (const Case c : {Case{11, true, true}, Case{10, false, false}}) {
+        PlaySession s(1, 5, LevelFromRows(kColourRows, c.moves, 0, 1));
+        ASSERT_TRUE(s.WaitForStart());
+        s.RunUntil([&] { return s.ReadyForShot(); }, 600);
+        GameplayController* gc = s.controller();
+        EXPECT_EQ(gc->BigCatState == 0, c.calmAtStart) << c.moves;
+        EXPECT_EQ(gc->skeAnim->currentName(), c.calmAtStart ? "dung im1" : "lolang1");
+        s.Shoot(60);
+        bool bannerShown = false;
+        s.RunUntil(
+            [&] {
+                bannerShown = bannerShown || gc->_10moveLeft->Find("Plate")->activeSelf();
+                return false;
+            },
+            300);
+        EXPECT_EQ(gc->BigCatState, 1) << c.moves;
+        EXPECT_EQ(bannerShown, c.bannerAfterFirstShot) << c.moves;
+    }
+}
