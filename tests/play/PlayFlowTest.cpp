@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
 #include "engine/Animation.h"
 #include "engine/World.h"
@@ -267,4 +268,22 @@ TEST_F(PlayFlowTest, TheCatTurnsWorriedAndTheBannerShowsWhenTenBubblesAreLeft) {
         EXPECT_EQ(gc->BigCatState, 1) << c.moves;
         EXPECT_EQ(bannerShown, c.bannerAfterFirstShot) << c.moves;
     }
+}
+
+TEST_F(PlayFlowTest, RetryRestartsTheLevelAndNextOpensTheFollowingOne) {
+    PlaySession s(1, 7);
+    ASSERT_TRUE(s.WaitForStart());
+    ASSERT_TRUE(s.PlayShot(90));
+    GameSceneController::instance->RestartLevel();
+    s.Tick();
+    ASSERT_TRUE(s.WaitForStart());
+    EXPECT_EQ(GlobalData::GetCurrentLevel(), 1);
+    EXPECT_EQ(s.manager()->CurrentScore, 0);
+    EXPECT_EQ(s.controller()->RemainingBubbles(), s.board()->mapData.moves);
+
+    GameSceneController::instance->NextLevel();
+    s.Tick();
+    ASSERT_TRUE(s.WaitForStart());
+    EXPECT_EQ(GlobalData::GetCurrentLevel(), 2);
+    EXPECT_EQ(s.controller()->txtLevelLabels[0]->text, "Level 2");
 }
