@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/Animation.h"
 #include "engine/Log.h"
@@ -24,6 +25,11 @@ World::~World() {
     for (auto& r : _sequences)
         if (r->root) r->root.destroy();
     _sequences.clear();
+    // The run ends like a scene unload: every object gets its OnDisable and OnDestroy, so scene
+    // scripts can let go of their static instances.
+    _pendingScene.clear();
+    for (auto* root : RootObjects()) Destroy(root);
+    ApplyDestroys();
     _renderers.clear();
     _buttons.clear();
     _cameras.clear();
@@ -128,6 +134,7 @@ void World::OnDeactivated(SceneObject* object) {
 void World::ApplyDestroys() {
     if (_pendingDestroy.empty()) return;
     std::vector<SceneObject*> doomed;
+    std::unordered_set<SceneObject*> seen;
     while (!_pendingDestroy.empty()) {
         auto batch = std::move(_pendingDestroy);
         _pendingDestroy.clear();
@@ -138,6 +145,8 @@ void World::ApplyDestroys() {
                 for (auto* child : order[i]->_children) order.push_back(child);
             for (auto it = order.rbegin(); it != order.rend(); ++it) {
                 SceneObject* o = *it;
+                // An object destroyed on its own and again with its parent goes once.
+                if (!seen.insert(o).second) continue;
                 for (auto& c : o->_components) {
                     if (o->_activeInHierarchy && c->enabled) c->OnDisable();
                     c->OnDestroy();

@@ -113,3 +113,29 @@ TEST(SceneObject, FindsByNameAndPath) {
     EXPECT_EQ(cat->Find("Tail"), nullptr);
     EXPECT_EQ(w.Find("Head"), head);
 }
+
+TEST(SceneObject, EndOfTheWorldDestroysEveryObject) {
+    std::vector<std::string> log;
+    {
+        World w;
+        auto* root = w.CreateObject("root");
+        w.DontDestroyOnLoad(root);
+        w.CreateObject("child", root)->AddComponent<Hooks>(&log);
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"OnDisable", "OnDestroy"}));
+}
+
+TEST(SceneObject, DestroyingAChildAndItsParentInOneTickDestroysEachOnce) {
+    World w;
+    std::vector<std::string> log;
+    auto* parent = w.CreateObject("parent");
+    auto* child = w.CreateObject("child", parent);
+    child->AddComponent<Hooks>(&log);
+    log.clear();
+    w.Destroy(child);
+    w.Destroy(parent);
+    w.Tick({});
+    EXPECT_EQ(log, (std::vector<std::string>{"OnDisable", "OnDestroy"}));
+    EXPECT_EQ(w.objectCount(), 0u);
+}
