@@ -1,0 +1,70 @@
+// Renders level 1 as a player sees it through the real window path (run it with
+// SDL_VIDEODRIVER=offscreen or under Xvfb): the intro, aiming, bubbles dropping after a pop, and
+// the win popup. Usage: lantern-screenshots [OUTPUT_FOLDER] (default: docs/ of the source tree).
+#include <filesystem>
+#include <iostream>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "play/Autoplay.h"
+#include "play/GameplayController.h"
+#include "play/headless/PlaySession.h"
+
+int main(int argc, char** argv) {
+    const std::string out = argc > 1 ? argv[1] : LR_SOURCE_DIR "/docs";
+    const std::string data =
+        (std::filesystem::temp_directory_path() / "lantern-screenshots").string();
+    std::filesystem::remove_all(data);
+    engine::Application::SetAssetsPath(LR_SOURCE_DIR "/assets");
+    engine::Application::SetPersistentDataPath(data);
+    engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
+    auto window = platform::SdlPlatform::Create();
+    if (!window) return 1;
+
+    PlaySession session(1, 3);
+    engine::DrawList frame;
+    bool ok = true;
+    auto snap = [&](const std::string& name) {
+        session.world().BuildDrawList(frame);
+        window->Present(frame);
+        ok = window->SaveScreenshot(out + "/" + name) && ok;
+    };
+
+    session.RunUntil([] { return false; }, 20);
+    snap("level1-intro.png");
+
+    session.WaitForStart();
+    session.RunUntil([&] { return session.ReadyForShot(); }, 600);
+    GameplayController* controller = session.controller();
+    // Press in the aiming area and drag, as a finger would, towards the upper right.
+    const engine::Vector2 press =
+        session.ToScreen(controller->LoadedPosition->position() + engine::Vector3(0.9f, 2.2f, 0));
+    session.Tick({{{engine::InputEventType::PointerDown, press}}});
+    for (int i = 0; i < 6; ++i)
+        session.Tick({{{engine::InputEventType::PointerMove, {press.x + i, press.y}}}});
+    snap("level1-aiming.png");
+    session.Tick({{{engine::InputEventType::PointerUp, {press.x + 5, press.y}}}});
+    session.RunUntil([&] { return session.AtRest() && session.ReadyForShot(); }, 600);
+
+    // The bot's shots until one cuts bubbles loose, caught while they fall.
+    for (int shot = 0; shot < 20 && session.Result() == "playing"; ++shot) {
+        session.Shoot(Autoplay::Choose(session).angle);
+        session.RunUntil(
+            [&] { return !controller->DropList.empty() || !controller->KillList.empty(); }, 300);
+        if (!controller->DropList.empty()) {
+            session.RunUntil([] { return false; }, 30);
+            snap("level1-pop.png");
+            break;
+        }
+        session.RunUntil([&] { return session.AtRest() && session.ReadyForShot(); }, 2000);
+    }
+
+    Autoplay::PlayLevel(session, 20000);
+    session.RunUntil([] { return false; }, 60);
+    snap("level1-win.png");
+    std::cout << "level 1: " << session.Result() << ", screenshots in " << out << "\n";
+    return ok ? 0 : 1;
+}
