@@ -27,34 +27,38 @@ bool WriteAll(int fd, const std::string& content) {
     return true;
 }
 
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+}  // namespace
+
+void SyncFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, const std::string& content) {
+bool WriteFileAtomically(const std::string& path, const std::string& content,
+                         const AtomicWriteOptions& options) {
     const std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Error("Cannot write " + temp + ": " + std::strerror(errno) +
-                   " (expected a writable data folder)");
+        if (options.logFailure)
+            Log::Error("Cannot write " + temp + ": " + std::strerror(errno) +
+                       " (expected a writable data folder)");
         return false;
     }
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
     int saved = errno;
     ::close(fd);
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        if (ok) saved = errno;
-        Log::Error("Cannot write " + path + ": " + std::strerror(saved));
+    if (written && options.afterTempWritten) options.afterTempWritten();
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        if (written) saved = errno;
+        if (options.logFailure) Log::Error("Cannot write " + path + ": " + std::strerror(saved));
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(std::filesystem::path(path).parent_path());
+    SyncFolderOf(path);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "persistence/Cryptor.h"
 
-#include <nettle/base64.h>
+#include "persistence/Base64.h"
 
 #include <chrono>
 #include <optional>
@@ -16,25 +16,6 @@ std::mt19937& Rnd() {
     static std::mt19937 rnd(static_cast<std::mt19937::result_type>(
         std::chrono::steady_clock::now().time_since_epoch().count()));
     return rnd;
-}
-
-std::string ToBase64(std::string_view bytes) {
-    std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
-    base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
-    return out;
-}
-
-std::optional<std::string> FromBase64(std::string_view text) {
-    std::string out(BASE64_DECODE_LENGTH(text.size()) + 1, '\0');
-    base64_decode_ctx ctx;
-    base64_decode_init(&ctx);
-    size_t length = out.size();
-    if (!base64_decode_update(&ctx, &length, reinterpret_cast<uint8_t*>(out.data()), text.size(),
-                              text.data()) ||
-        !base64_decode_final(&ctx))
-        return std::nullopt;
-    out.resize(length);
-    return out;
 }
 
 }  // namespace
@@ -60,15 +41,15 @@ std::string SimpleEncryptDecrypt::AppendEqualAtEnd(std::string_view text, int co
 // left inside would be taken for the outer text's own at the end and break the way back.
 std::string SimpleEncryptDecrypt::Encrypt2(std::string_view text) {
     std::string out(text);
-    for (int i = 0; i < deep; ++i) out = RemoveEqualAtEnd(ToBase64(out));
+    for (int i = 0; i < deep; ++i) out = RemoveEqualAtEnd(Utilities::EncodeBase64(out));
     return out;
 }
 
 std::string SimpleEncryptDecrypt::Decrypt2(std::string_view text) {
     std::string out(text);
     for (int i = 0; i < deep; ++i) {
-        auto decoded =
-            FromBase64(AppendEqualAtEnd(out, static_cast<int>((4 - out.size() % 4) % 4)));
+        auto decoded = Utilities::DecodeBase64(
+            AppendEqualAtEnd(out, static_cast<int>((4 - out.size() % 4) % 4)));
         if (!decoded) return out;
         out = *decoded;
     }
@@ -80,7 +61,7 @@ bool SimpleEncryptDecrypt::HasEncrypt(std::string_view text) {
 }
 
 std::string SimpleEncryptDecrypt::Encrypt(std::string_view text) {
-    const std::string encoded = ToBase64(text);
+    const std::string encoded = Utilities::EncodeBase64(text);
     const int equals = GetTotalEqualAtEnd(encoded);
     std::string filler;
     if (!tempTextList.empty()) {
@@ -100,7 +81,7 @@ std::string SimpleEncryptDecrypt::Decrypt(std::string_view text) {
     std::string middle = Decrypt2(std::string_view(stripped).substr(head));
     if (middle.size() < static_cast<size_t>(tempTextEndLength)) return std::string(text);
     middle.resize(middle.size() - tempTextEndLength);
-    auto decoded = FromBase64(AppendEqualAtEnd(middle, equals));
+    auto decoded = Utilities::DecodeBase64(AppendEqualAtEnd(middle, equals));
     return decoded ? *decoded : std::string(text);
 }
 

@@ -64,8 +64,8 @@ inline constexpr std::array<KeySpec, 20> ALL = {
     PROMO_RAINBOW,  PROMO_SUPERAIM, PROMO_SUPERSWAP,  PROMO_DRAGONEGG};
 
 // The key of a per-level entry: the prefix and the level in decimal, "LevelStar-12".
-inline std::string ForLevel(const KeySpec& spec, int level) {
-    return std::string(spec.name) + std::to_string(level);
+inline std::string ForLevel(const KeySpec& key, int level) {
+    return std::string(key.name) + std::to_string(level);
 }
 inline std::string LevelUnlocked(int level) {
     return ForLevel(LEVEL_UNLOCKED, level);
@@ -76,8 +76,8 @@ inline std::string LevelStar(int level) {
 inline std::string LevelHighScore(int level) {
     return ForLevel(LEVEL_HIGH_SCORE, level);
 }
-inline std::string Name(const KeySpec& spec) {
-    return std::string(spec.name);
+inline std::string Name(const KeySpec& key) {
+    return std::string(key.name);
 }
 
 }  // namespace Keys

@@ -1,12 +1,8 @@
 #include "persistence/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <nettle/base64.h>
 #include <nettle/cbc.h>
 #include <nettle/des.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "persistence/Base64.h"
 
 namespace Utilities {
 namespace {
@@ -93,58 +90,15 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::optional<std::string> DecodeBase64(std::string_view text) {
-    std::string out(BASE64_DECODE_LENGTH(text.size()) + 1, '\0');
-    base64_decode_ctx ctx;
-    base64_decode_init(&ctx);
-    size_t length = out.size();
-    if (!base64_decode_update(&ctx, &length, reinterpret_cast<uint8_t*>(out.data()), text.size(),
-                              text.data()) ||
-        !base64_decode_final(&ctx))
-        return std::nullopt;
-    out.resize(length);
-    return out;
-}
-
 // --- Flush ----------------------------------------------------------------------------------
-
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void SyncFolderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 // Temporary file, sync, rename over the target, sync the folder: the target is always either
 // the old save or the complete new one.
 bool ReplaceFile(const std::string& target, const std::string& content) {
-    const std::string temp = target + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (written && State().checkpoint) State().checkpoint();
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolderOf(target);
-    return true;
+    engine::AtomicWriteOptions options;
+    options.logFailure = false;  // Flush logs its own line
+    options.afterTempWritten = State().checkpoint;
+    return engine::WriteFileAtomically(target, content, options);
 }
 
 // --- Load -----------------------------------------------------------------------------------
@@ -261,9 +215,7 @@ std::string EncryptWith(const std::string& key, std::string_view plain) {
     cbc_encrypt(&ctx, DesEncryptBlocks, DES_BLOCK_SIZE, iv, padded.size(),
                 reinterpret_cast<uint8_t*>(cipher.data()),
                 reinterpret_cast<const uint8_t*>(padded.data()));
-    std::string out(BASE64_ENCODE_RAW_LENGTH(cipher.size()), '\0');
-    base64_encode_raw(out.data(), cipher.size(), reinterpret_cast<const uint8_t*>(cipher.data()));
-    return out;
+    return EncodeBase64(cipher);
 }
 
 std::optional<std::string> DecryptWith(const std::string& key, std::string_view base64) {
@@ -379,7 +331,7 @@ void PlayerPrefs::Flush() {
     if (engine::FileExists(other)) {
         std::error_code ec;
         std::filesystem::remove(other, ec);
-        SyncFolderOf(other);
+        engine::SyncFolderOf(other);
     }
     s.serializedOutput.clear();
 }
