@@ -5,8 +5,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <unordered_map>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -46,6 +51,35 @@ struct LocalRect {
     float x0, y0, x1, y1;
 };
 
+// How a copy is drawn: its modulation, whether it may skip blending, and how far (in pixels) its
+// drawn size may be from its texture's before it is drawn scaled rather than as a plain copy.
+struct CopyStyle {
+    SDL_Color mod;
+    bool opaque = false;
+    float snapFraction = 0;  // of the texture's size, at least one pixel
+};
+
+// An interval of screen pixels [start, start + size) for a copy of `source` texture pixels: the
+// texture's own size when the drawn size is within `tolerance` of it (centred on the same
+// place), else the drawn edges rounded.
+void SnapSpan(float a, float b, int source, float tolerance, int& start, int& size) {
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    if (std::fabs((hi - lo) - static_cast<float>(source)) <= tolerance) {
+        start = static_cast<int>(std::lround((lo + hi - static_cast<float>(source)) / 2));
+        size = source;
+    } else {
+        start = static_cast<int>(std::lround(lo));
+        size = static_cast<int>(std::lround(hi)) - start;
+    }
+}
+
+bool HasGpuRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa, fontconfig and the audio libraries keep some memory until the process ends, and SDL
 // unloads the GL driver on the way out, which leaves LeakSanitizer with stacks into unmapped
@@ -73,6 +107,24 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
+
+std::optional<RendererChoice> ParseRendererChoice(const std::string& word) {
+    for (auto choice : {RendererChoice::Auto, RendererChoice::Gpu, RendererChoice::Software})
+        if (word == RendererChoiceName(choice)) return choice;
+    return std::nullopt;
+}
+
+const char* RendererChoiceName(RendererChoice choice) {
+    switch (choice) {
+        case RendererChoice::Gpu:
+            return "gpu";
+        case RendererChoice::Software:
+            return "software";
+        case RendererChoice::Auto:
+            break;
+    }
+    return "auto";
+}
 
 std::array<uint8_t, 4> RgbaImage::At(int x, int y) const {
     const size_t i =
@@ -108,6 +160,7 @@ struct SdlPlatform::Impl {
     std::unique_ptr<TextCache> text = std::make_unique<TextCache>();
     std::unique_ptr<SdlAudio> audio = std::make_unique<SdlAudio>();
     int maxPage = kMaxAtlasPage;
+    bool softwareRenderer = false;  // the renderer draws on the CPU: axis-aligned items are copies
     int outW = 0, outH = 0;
     ViewRect view;
     bool redraw = true, quit = false;
@@ -123,8 +176,23 @@ struct SdlPlatform::Impl {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
+    // The modulation and blend mode each texture was last given, so a run of draws with the same
+    // tint does not set it again.
+    struct TextureState {
+        SDL_Color mod{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    };
+    std::unordered_map<SDL_Texture*, TextureState> textureStates;
+    size_t textReleases = 0;  // the text cache's count when textureStates was last valid
+
     ~Impl();
     bool StartText(std::string& fontPath);
+    struct RendererPlan {
+        bool fromEnvironment = false;
+        bool software = false;
+        std::string reason;
+    };
+    RendererPlan PlanRenderer() const;
     bool StartVideo();
     bool UpdateView();
     bool BuildAtlas();
@@ -135,6 +203,11 @@ struct SdlPlatform::Impl {
                   const std::string& str);
     void AddQuad(SDL_Texture* texture, const engine::DrawItem& item, const engine::CameraView& cam,
                  LocalRect local, LocalRect uv, SDL_Color color);
+    // The software renderer's fast path: an item that is not rotated is one (possibly mirrored)
+    // rectangle copy, far cheaper on the CPU than two textured triangles. False for a rotated item.
+    bool CopyItem(SDL_Texture* texture, const engine::DrawItem& item, const engine::CameraView& cam,
+                  LocalRect local, SDL_Rect source, bool mirrored, const CopyStyle& style);
+    void SetTextureState(SDL_Texture* texture, SDL_Color mod, SDL_BlendMode blend);
     void Flush();
 };
 
@@ -173,8 +246,30 @@ bool SdlPlatform::Impl::StartText(std::string& fontPath) {
     return true;
 }
 
+// Which renderer to ask SDL for, and why (for the "Window ready" line). SDL_RENDER_DRIVER in the
+// environment names a driver that SDL makes itself.
+SdlPlatform::Impl::RendererPlan SdlPlatform::Impl::PlanRenderer() const {
+    if (const char* env = std::getenv("SDL_RENDER_DRIVER"); env && *env)
+        return {true, std::string(env) == "software", std::string("SDL_RENDER_DRIVER=") + env};
+    switch (options.renderer) {
+        case RendererChoice::Gpu:
+            return {false, false, "gpu"};
+        case RendererChoice::Software:
+            return {false, true, "software"};
+        case RendererChoice::Auto:
+            break;
+    }
+    return HasGpuRenderNode() ? RendererPlan{false, false, "auto: GPU render node"}
+                              : RendererPlan{false, true, "auto: no GPU render node"};
+}
+
 bool SdlPlatform::Impl::StartVideo() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const RendererPlan plan = PlanRenderer();
+    stats.rendererReason = plan.reason;
+    // Without this SDL would show the software renderer's frame through a GL texture, which
+    // loads the GL driver after all. The environment can still override it.
+    if (plan.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::Log::Error(std::string("Cannot open a window: SDL video did not start (") +
                            SDL_GetError() + ")");
@@ -188,9 +283,11 @@ bool SdlPlatform::Impl::StartVideo() {
         engine::Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
     }
-    if (!options.softwareRenderer)
-        renderer = SDL_CreateRenderer(
-            window, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (plan.fromEnvironment)
+        renderer = SDL_CreateRenderer(window, -1, vsync);
+    else if (!plan.software)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
     // Drivers without a GPU (SDL_VIDEODRIVER=dummy) still draw through the software renderer.
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -201,6 +298,7 @@ bool SdlPlatform::Impl::StartVideo() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
         stats.renderer = info.name ? info.name : "";
+        softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (info.max_texture_width > 0) maxPage = std::min(maxPage, info.max_texture_width);
         if (info.max_texture_height > 0) maxPage = std::min(maxPage, info.max_texture_height);
     }
@@ -226,6 +324,7 @@ bool SdlPlatform::Impl::UpdateView() {
 
 bool SdlPlatform::Impl::BuildAtlas() {
     const Uint64 start = SDL_GetPerformanceCounter();
+    textureStates.clear();  // the old pages' addresses may come back for new textures
     // The main camera shows ten world units from the bottom of the view to the top.
     const float pixelsPerUnit = static_cast<float>(view.h) / 10.f;
     if (!atlas->Build(renderer, pixelsPerUnit, maxPage)) return false;
@@ -252,10 +351,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
     const auto& s = impl->stats;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "Window ready in %.0f ms (renderer %s, game view %dx%d, audio %s); %d sprites in "
-                  "%d atlas pages in %.0f ms",
-                  MsSince(start), s.renderer.c_str(), impl->view.w, impl->view.h,
-                  impl->audio->open() ? impl->audio->driver().c_str() : "off",
+                  "Window ready in %.0f ms (renderer %s, chosen by %s, game view %dx%d, audio %s); "
+                  "%d sprites in %d atlas pages in %.0f ms",
+                  MsSince(start), s.renderer.c_str(), s.rendererReason.c_str(), impl->view.w,
+                  impl->view.h, impl->audio->open() ? impl->audio->driver().c_str() : "off",
                   impl->atlas->spriteCount(), s.atlasPages, s.rasterMs);
     engine::Log::Info(line);
     impl->redraw = false;  // the loop presents its first frame anyway, once there is one
@@ -344,7 +443,24 @@ bool SdlPlatform::NeedsRedraw() {
 
 // ---- Drawing ------------------------------------------------------------------------------
 
+void SdlPlatform::Impl::SetTextureState(SDL_Texture* texture, SDL_Color mod, SDL_BlendMode blend) {
+    auto [it, added] = textureStates.try_emplace(texture);
+    TextureState& state = it->second;
+    if (added || state.mod.r != mod.r || state.mod.g != mod.g || state.mod.b != mod.b) {
+        SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+        state.mod.r = mod.r, state.mod.g = mod.g, state.mod.b = mod.b;
+    }
+    if (added || state.mod.a != mod.a) SDL_SetTextureAlphaMod(texture, mod.a);
+    state.mod.a = mod.a;
+    if (added || state.blend != blend) SDL_SetTextureBlendMode(texture, blend);
+    state.blend = blend;
+}
+
 void SdlPlatform::Impl::Flush() {
+    // Triangles carry their tint in their vertices: the texture's own modulation, left by a copy,
+    // must not tint them again.
+    if (!vertices.empty() && softwareRenderer)
+        SetTextureState(batchTexture, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     if (!vertices.empty())
         SDL_RenderGeometry(renderer, batchTexture, vertices.data(),
                            static_cast<int>(vertices.size()), indices.data(),
@@ -380,6 +496,41 @@ void SdlPlatform::Impl::AddQuad(SDL_Texture* texture, const engine::DrawItem& it
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
 }
 
+bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& item,
+                                 const engine::CameraView& cam, LocalRect local, SDL_Rect source,
+                                 bool mirrored, const CopyStyle& style) {
+    const float* m = item.m;
+    constexpr float kSkew = 1e-5f;  // a half turn leaves float noise of about 1e-7 here
+    if (std::fabs(m[1]) > kSkew || std::fabs(m[2]) > kSkew) return false;
+    Flush();  // keeps the draw order with triangles queued before
+    if (source.w <= 0 || source.h <= 0) return true;
+    const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
+    auto screenX = [&](float lx) {
+        return static_cast<float>(view.w) / 2 + (m[0] * lx + m[4] - cam.position.x) * ppu;
+    };
+    auto screenY = [&](float ly) {
+        return static_cast<float>(view.h) / 2 - (m[3] * ly + m[5] - cam.position.y) * ppu;
+    };
+    auto tolerance = [&](int pixels) {
+        return std::max(1.f, style.snapFraction * static_cast<float>(pixels));
+    };
+    SDL_Rect dst;
+    SnapSpan(screenX(local.x0), screenX(local.x1), source.w, tolerance(source.w), dst.x, dst.w);
+    SnapSpan(screenY(local.y0), screenY(local.y1), source.h, tolerance(source.h), dst.y, dst.h);
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    const bool blend = !style.opaque || style.mod.a != 255;
+    SetTextureState(texture, style.mod, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    // Textures run top-down and local y up: a positive y scale needs no vertical flip.
+    const int flip =
+        ((mirrored != (m[0] < 0)) ? SDL_FLIP_HORIZONTAL : 0) | (m[3] < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(renderer, texture, &source, &dst);
+    else
+        SDL_RenderCopyEx(renderer, texture, &source, &dst, 0, nullptr,
+                         static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
 void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam) {
     const SpriteAtlas::Region& r = atlas->Get(item.sprite);
     const float hx = item.size.x / 2, hy = item.size.y / 2;
@@ -389,6 +540,24 @@ void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::C
             local.x1 = -hx + item.size.x * item.fill;
         else
             local.y1 = -hy + item.size.y * item.fill;
+    }
+    const SDL_Color color = ToSdl(item.color);
+    if (softwareRenderer) {
+        // The drawn part of the texture: the left (mirrored: right) or bottom part of a fill.
+        SDL_Rect source = r.pixels;
+        if (item.fill < 1) {
+            const float fill = std::max(0.f, item.fill);
+            if (item.fillMethod == engine::FillMethod::Horizontal) {
+                const int w = static_cast<int>(std::lround(static_cast<float>(source.w) * fill));
+                if (item.flipX) source.x += source.w - w;
+                source.w = w;
+            } else {
+                const int h = static_cast<int>(std::lround(static_cast<float>(source.h) * fill));
+                source.y += source.h - h;
+                source.h = h;
+            }
+        }
+        if (CopyItem(r.texture, item, cam, local, source, item.flipX, {color, r.opaque, 0})) return;
     }
     // Texture coordinates follow the drawn part, mirrored for a flipped sprite.
     auto u = [&](float lx) {
@@ -400,7 +569,7 @@ void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::C
         return r.v1 - (item.size.y != 0 ? (ly + hy) / item.size.y : 0) * (r.v1 - r.v0);
     };
     AddQuad(r.texture, item, cam, local, {u(local.x0), v(local.y0), u(local.x1), v(local.y1)},
-            ToSdl(item.color));
+            color);
 }
 
 void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
@@ -417,6 +586,10 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
     Flush();  // a cache miss may evict a texture that the batch still holds
     const TextCache::Entry* e =
         text->Get(renderer, str, pixels, color, item.outline, static_cast<int>(item.align));
+    if (text->releases() != textReleases) {
+        textureStates.clear();
+        textReleases = text->releases();
+    }
     if (!e) return;
     const float k =
         item.fontSize / static_cast<float>(e->lineHeight);  // world units per texture pixel
@@ -425,8 +598,14 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
     float x0 = -w / 2;
     if (item.align == engine::TextAlign::Left) x0 = -o;
     if (item.align == engine::TextAlign::Right) x0 = -w + o;
-    AddQuad(e->texture, item, cam, {x0, -h / 2, x0 + w, h / 2}, {0, 1, 1, 0},
-            {255, 255, 255, color.a});
+    const LocalRect local{x0, -h / 2, x0 + w, h / 2};
+    // The texture's line height is within a few percent of the asked one: drawn at its own size
+    // it is a plain copy, and crisper than scaled.
+    constexpr float kTextSnap = 0.04f;
+    if (softwareRenderer && CopyItem(e->texture, item, cam, local, {0, 0, e->w, e->h}, false,
+                                     {{255, 255, 255, color.a}, false, kTextSnap}))
+        return;
+    AddQuad(e->texture, item, cam, local, {0, 1, 1, 0}, {255, 255, 255, color.a});
     Flush();
 }
 
@@ -512,8 +691,10 @@ double SdlPlatform::Now() {
 }
 
 void SdlPlatform::Sleep(double seconds) {
-    // Whole milliseconds, rounded down: the loop would rather wake early than miss a tick.
-    if (seconds >= 0.001) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+    // The whole wait, to the microsecond: SDL_Delay's whole milliseconds would wake the loop up
+    // to a millisecond early, and it would poll the window in a busy loop until the tick.
+    // Waking the kernel's timer slack late (tens of microseconds) only delays that tick a little.
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 ViewRect SdlPlatform::gameView() const {

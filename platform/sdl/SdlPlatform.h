@@ -15,15 +15,28 @@
 
 namespace platform {
 
+// Which renderer draws the window. The GPU one on a machine without a GPU is Mesa's software GL,
+// which costs far more memory (its LLVM alone is ~55 MB) than SDL's own software renderer.
+enum class RendererChoice {
+    Auto,     // the GPU when the machine has a render node (/dev/dri/renderD*), else software
+    Gpu,      // SDL's accelerated renderer, falling back to software when it cannot start
+    Software  // SDL's software renderer on a plain window framebuffer: no GL library loads
+};
+
+// "auto", "gpu" or "software" (the command line's words); nullopt for anything else.
+std::optional<RendererChoice> ParseRendererChoice(const std::string& word);
+const char* RendererChoiceName(RendererChoice choice);
+
 struct SdlOptions {
     std::string title = "Lantern Rescue";
     int width = kDesignWidth;  // window size in points
     int height = kDesignHeight;
     bool resizable = true;
     bool vsync = true;
-    // Draws on the CPU: the same pixels on every machine (image tests), and a window surface
-    // that follows resizes under SDL_VIDEODRIVER=offscreen, whose GL surface keeps its size.
-    bool softwareRenderer = false;
+    // SDL_RENDER_DRIVER in the environment still wins over this. Software draws the same pixels
+    // on every machine (image tests), and its window surface follows resizes under
+    // SDL_VIDEODRIVER=offscreen, whose GL surface keeps its size.
+    RendererChoice renderer = RendererChoice::Auto;
     std::string fontPath;  // empty: DejaVu Sans Bold through fontconfig
 };
 
@@ -45,6 +58,7 @@ struct SdlStartupStats {
     double rasterMs = 0;  // every sprite rasterised and uploaded
     int atlasPages = 0;
     std::string renderer;
+    std::string rendererReason;  // what chose it: the environment, the option, or what auto found
 };
 
 class SdlPlatform : public engine::Platform {

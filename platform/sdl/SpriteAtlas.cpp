@@ -38,6 +38,7 @@ struct RasterJob {
     PackSize size;
     Raster raster;
     bool ok = false;
+    bool opaque = false;
     std::string error;
 };
 
@@ -88,6 +89,8 @@ bool SpriteAtlas::MakePlaceholder(SDL_Renderer* renderer) {
         px[static_cast<size_t>(i)] = ((i / 4 + i % 4) % 2) ? 0xff000000u : 0xffff00ffu;
     _placeholder.texture = UploadPage(renderer, px, 4, 4);
     if (!_placeholder.texture) return false;
+    _placeholder.pixels = {0, 0, 4, 4};
+    _placeholder.opaque = true;
     SDL_SetTextureScaleMode(_placeholder.texture, SDL_ScaleModeNearest);
     return true;
 }
@@ -103,9 +106,12 @@ static std::vector<RasterJob> RasterizeAll(float pixelsPerUnit, int maxSide) {
     }
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].ok = RasterizeSvg(jobs[i].path, jobs[i].size.w, jobs[i].size.h, jobs[i].raster,
-                                      jobs[i].error);
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            auto& job = jobs[i];
+            job.ok = RasterizeSvg(job.path, job.size.w, job.size.h, job.raster, job.error);
+            job.opaque = job.ok && std::all_of(job.raster.argb.begin(), job.raster.argb.end(),
+                                               [](uint32_t p) { return (p >> 24) == 0xff; });
+        }
     };
     const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) - 1;
     std::vector<std::thread> threads;
@@ -148,9 +154,14 @@ bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage
         const auto& p = placed[i];
         const float pw = static_cast<float>(maxPage),
                     ph = static_cast<float>(pages[static_cast<size_t>(p.page)].height);
-        _regions[i] = {_pages[static_cast<size_t>(p.page)], static_cast<float>(p.x) / pw,
-                       static_cast<float>(p.y) / ph, static_cast<float>(p.x + jobs[i].size.w) / pw,
-                       static_cast<float>(p.y + jobs[i].size.h) / ph};
+        const int w = jobs[i].size.w, h = jobs[i].size.h;
+        _regions[i] = {_pages[static_cast<size_t>(p.page)],
+                       static_cast<float>(p.x) / pw,
+                       static_cast<float>(p.y) / ph,
+                       static_cast<float>(p.x + w) / pw,
+                       static_cast<float>(p.y + h) / ph,
+                       {p.x, p.y, w, h},
+                       jobs[i].opaque};
     }
     return true;
 }

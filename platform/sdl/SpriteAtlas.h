@@ -15,6 +15,9 @@ class SpriteAtlas {
     struct Region {
         SDL_Texture* texture = nullptr;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        SDL_Rect pixels{0, 0, 1, 1};  // the same place in texture pixels, for copies
+        // Every pixel fully covered: the sprite can be copied without blending.
+        bool opaque = false;
     };
 
     SpriteAtlas() = default;

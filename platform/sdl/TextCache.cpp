@@ -105,6 +105,7 @@ TTF_Font* TextCache::Font(int pointSize, int outline) {
 
 void TextCache::Clear() {
     for (auto& [key, entry] : _lru) SDL_DestroyTexture(entry.texture);
+    _releases += _lru.size();
     _lru.clear();
     _index.clear();
     _bytes = 0;
@@ -184,6 +185,7 @@ void TextCache::Evict() {
         auto& [key, entry] = _lru.back();
         _bytes -= static_cast<size_t>(entry.w) * static_cast<size_t>(entry.h) * 4;
         SDL_DestroyTexture(entry.texture);
+        ++_releases;
         _index.erase(key);
         _lru.pop_back();
     }

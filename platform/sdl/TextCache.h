@@ -37,6 +37,9 @@ class TextCache {
                      bool outline, int align);
     void Clear();
     size_t size() const { return _lru.size(); }
+    // Counts destroyed textures: a caller keeping per-texture state forgets it when this moves,
+    // since a new texture may reuse an old one's address.
+    size_t releases() const { return _releases; }
 
   private:
     TTF_Font* Font(int pointSize, int outline);
@@ -50,6 +53,7 @@ class TextCache {
     std::list<std::pair<std::string, Entry>> _lru;    // most recent first
     std::unordered_map<std::string, std::list<std::pair<std::string, Entry>>::iterator> _index;
     size_t _bytes = 0;
+    size_t _releases = 0;
 };
 
 }  // namespace platform

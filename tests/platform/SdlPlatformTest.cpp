@@ -38,6 +38,10 @@ void WriteArt(const fs::path& dir) {
         dir / "red_green.svg",
         head +
             R"(<rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#00ff00"/></svg>)");
+    WriteFile(
+        dir / "red_top.svg",
+        head +
+            R"(<rect width="100" height="50" fill="#ff0000"/><rect y="50" width="100" height="50" fill="#00ff00"/></svg>)");
     WriteFile(dir / "broken.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect)");
 }
@@ -60,7 +64,9 @@ DrawList Scene(std::vector<DrawItem> items) {
     return list;
 }
 
-class SdlPlatformTest : public ::testing::Test {
+// Every drawing test runs on both renderers: the GPU one draws triangles, the software one copies
+// axis-aligned items as rectangles, and both must show the same picture.
+class SdlPlatformTest : public ::testing::TestWithParam<platform::RendererChoice> {
   protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
@@ -72,7 +78,9 @@ class SdlPlatformTest : public ::testing::Test {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (const char* driver : {"offscreen", "dummy"}) {
             setenv("SDL_VIDEODRIVER", driver, 1);
-            platform = platform::SdlPlatform::Create();
+            platform::SdlOptions options;
+            options.renderer = GetParam();
+            platform = platform::SdlPlatform::Create(options);
             if (platform) break;
         }
         if (!platform) GTEST_SKIP() << "no SDL video driver works on this machine";
@@ -120,7 +128,7 @@ class SdlPlatformTest : public ::testing::Test {
 
 // At 480 × 800 the main camera (size 5) has 80 pixels per world unit, and world (0, 0) is the
 // view's centre pixel (240, 400).
-TEST_F(SdlPlatformTest, SpriteQuadsLandWhereTheCameraPutsThem) {
+TEST_P(SdlPlatformTest, SpriteQuadsLandWhereTheCameraPutsThem) {
     ASSERT_EQ(platform->gameView(), (platform::ViewRect{0, 0, 480, 800}));
     // At (1, 2): spans x 280..360 and y 200..280 (y down from the top).
     ExpectPixels(Scene({Sprite("red", 1, 2)}),
@@ -152,10 +160,11 @@ TEST_F(SdlPlatformTest, SpriteQuadsLandWhereTheCameraPutsThem) {
     ExpectPixels(overlay, {{240, 400, kRed}, {290, 400, kBlue}}, "overlay");
 }
 
-TEST_F(SdlPlatformTest, AResizedWindowKeepsTheViewLetterboxedAndTheCamerasInStep) {
+TEST_P(SdlPlatformTest, AResizedWindowKeepsTheViewLetterboxedAndTheCamerasInStep) {
     platform.reset();
     platform::SdlOptions software;
-    software.softwareRenderer = true;  // the offscreen driver's GL surface would keep its size
+    // The offscreen driver's GL surface would keep its size.
+    software.renderer = platform::RendererChoice::Software;
     platform = platform::SdlPlatform::Create(software);
     ASSERT_TRUE(platform);
     const auto scene = Scene({Sprite("red", 1, 2)});
@@ -183,7 +192,7 @@ TEST_F(SdlPlatformTest, AResizedWindowKeepsTheViewLetterboxedAndTheCamerasInStep
     EXPECT_TRUE(Near(At(big, 555, 480), kBlue));
 }
 
-TEST_F(SdlPlatformTest, FillFlipTintAndTranslucencyFollowTheItem) {
+TEST_P(SdlPlatformTest, FillFlipTintAndTranslucencyFollowTheItem) {
     // Horizontal fill draws the left part of the quad and of the texture.
     DrawItem left = Sprite("red_green", 0, 0);
     left.fill = 0.5f;
@@ -206,7 +215,60 @@ TEST_F(SdlPlatformTest, FillFlipTintAndTranslucencyFollowTheItem) {
     ExpectPixels(Scene({Sprite("half_red", 0, 0)}), {{240, 400, {128, 0, 128}}}, "translucent svg");
 }
 
-TEST_F(SdlPlatformTest, MissingAndBrokenSpritesDrawThePlaceholderAndAreLoggedOnce) {
+TEST_P(SdlPlatformTest, MirroredScaledAndRotatedItemsShowTheRightPartOfTheArt) {
+    DrawItem mirrored = Sprite("red_green", 0, 0);
+    mirrored.m[0] = -1;  // a negative x scale shows green on the left
+    ExpectPixels(Scene({mirrored}), {{215, 400, kGreen}, {265, 400, kRed}}, "negative x scale");
+
+    DrawItem upsideDown = Sprite("red_top", 0, 0);
+    upsideDown.m[3] = -1;
+    ExpectPixels(Scene({upsideDown}), {{240, 380, kGreen}, {240, 420, kRed}}, "negative y scale");
+    ExpectPixels(Scene({Sprite("red_top", 0, 0)}), {{240, 380, kRed}, {240, 420, kGreen}},
+                 "upright");
+
+    DrawItem doubled = Sprite("red_green", 0, 0);
+    doubled.m[0] = doubled.m[3] = 2;  // 160 pixels wide around the centre
+    ExpectPixels(Scene({doubled}),
+                 {{165, 400, kRed}, {315, 400, kGreen}, {155, 400, kBlue}, {325, 400, kBlue}},
+                 "doubled");
+
+    DrawItem halfTurn = Sprite("red_green", 0, 0);
+    halfTurn.m[0] = halfTurn.m[3] = std::cos(3.14159265f);
+    halfTurn.m[1] = std::sin(3.14159265f), halfTurn.m[2] = -halfTurn.m[1];
+    ExpectPixels(Scene({halfTurn}), {{215, 400, kGreen}, {265, 400, kRed}}, "half turn");
+}
+
+TEST_P(SdlPlatformTest, ATintLastsOnlyForItsOwnItem) {
+    // Tinted and plain draws share one atlas page: the page's tint must not leak to the next
+    // copy, nor to a rotated item drawn as triangles, nor back from a plain copy.
+    DrawItem dark = Sprite("red", -1.5f, 0);
+    dark.color = {0.5f, 0.5f, 0.5f, 1};
+    DrawItem plain = Sprite("red", 0, 0);
+    DrawItem turned = Sprite("red", 1.5f, 0);
+    turned.m[0] = turned.m[3] = 0, turned.m[1] = 1, turned.m[2] = -1;
+    turned.color = {1, 1, 1, 0.5f};  // after an opaque copy that needed no blending
+    DrawItem faint = Sprite("red", 0, 2);
+    faint.color = {1, 1, 1, 0.5f};
+    DrawItem last = Sprite("red", 0, -2);
+    ExpectPixels(Scene({dark, turned, plain, faint, last}),
+                 {{120, 400, {128, 0, 0}},
+                  {240, 400, kRed},
+                  {360, 400, {128, 0, 128}},
+                  {240, 240, {128, 0, 128}},
+                  {240, 560, kRed}},
+                 "tints");
+    ExpectPixels(Scene({faint, dark}), {{240, 240, {128, 0, 128}}, {120, 400, {128, 0, 0}}},
+                 "the same tints again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlPlatformTest,
+                         ::testing::Values(platform::RendererChoice::Gpu,
+                                           platform::RendererChoice::Software),
+                         [](const auto& param) {
+                             return std::string(platform::RendererChoiceName(param.param));
+                         });
+
+TEST_P(SdlPlatformTest, MissingAndBrokenSpritesDrawThePlaceholderAndAreLoggedOnce) {
     // Created in SetUp: the broken file was reported then. Registering more art rebuilds the
     // atlas, and the broken file must not be reported again.
     engine::LogCapture log;
@@ -268,7 +330,7 @@ TEST(SdlPlatformStartup, FailsWithOneClearErrorWhenTheFontCannotBeOpened) {
     EXPECT_TRUE(log.Contains("expected DejaVu Sans Bold"));
 }
 
-TEST_F(SdlPlatformTest, TextIsDrawnAndAlignedAroundItsPosition) {
+TEST_P(SdlPlatformTest, TextIsDrawnAndAlignedAroundItsPosition) {
     struct Extent {
         int left = 10000, right = -1, top = 10000, bottom = -1;
     };
@@ -310,7 +372,7 @@ TEST_F(SdlPlatformTest, TextIsDrawnAndAlignedAroundItsPosition) {
     EXPECT_LT(twoLines.right - twoLines.left, centred.right - centred.left);
 }
 
-TEST_F(SdlPlatformTest, ScreenshotSavesTheLastPresentedFrame) {
+TEST_P(SdlPlatformTest, ScreenshotSavesTheLastPresentedFrame) {
     const std::string path = (art / "shot.png").string();
     {
         engine::LogCapture log;
@@ -331,7 +393,7 @@ TEST_F(SdlPlatformTest, ScreenshotSavesTheLastPresentedFrame) {
     EXPECT_TRUE(log.Contains("Cannot save a screenshot"));
 }
 
-TEST_F(SdlPlatformTest, EachVoiceStopsOnlyItsOwnSound) {
+TEST_P(SdlPlatformTest, EachVoiceStopsOnlyItsOwnSound) {
     auto* audio = dynamic_cast<platform::SdlAudio*>(&platform->audio());
     ASSERT_NE(audio, nullptr);
     if (!audio->open()) GTEST_SKIP() << "no audio driver";
