@@ -26,6 +26,10 @@ void AddRunOptions(CLI::App& app, AppOptions& o) {
         o.seedGiven = true;
     });
     app.add_option("--screenshot", o.screenshot, "Save the last rendered frame as PNG");
+    app.add_option("--renderer", o.renderer,
+                   "Window renderer: auto (GPU if the machine has one, else software), gpu or "
+                   "software")
+        ->check(CLI::IsMember({"auto", "gpu", "software"}));
 }
 
 // "3,5,9" -> {3, 5, 9}; an empty text is an empty list.

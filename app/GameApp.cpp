@@ -93,7 +93,10 @@ int RunGameApp(const AppOptions& options) {
                          "headless demo instead.\n";
         } else {
             engine::LogCapture startup;
-            auto sdl = platform::SdlPlatform::Create();
+            platform::SdlOptions window;
+            window.renderer = platform::ParseRendererChoice(options.renderer)
+                                  .value_or(platform::RendererChoice::Auto);
+            auto sdl = platform::SdlPlatform::Create(window);
             if (sdl) return RunIn(*sdl, options);
             // The backend logged why; without the game's font there is no game to show.
             if (startup.Contains("font")) {

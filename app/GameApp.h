@@ -14,7 +14,8 @@ struct AppOptions {
     std::string dataDir;
     std::string assetsDir;
     std::string screenshot;
-    std::string startScene;  // empty: the start scene
+    std::string startScene;         // empty: the start scene
+    std::string renderer = "auto";  // auto, gpu or software (the window's renderer)
 };
 
 // Finds the assets folder: the given one, else next to the binary, else the installed share
