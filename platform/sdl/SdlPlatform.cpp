@@ -174,6 +174,8 @@ struct SdlPlatform::Impl {
     // Consecutive quads on one texture go to the GPU in one call.
     SDL_Texture* batchTexture = nullptr;
     std::vector<SDL_Vertex> vertices;
+    SDL_Color background{0, 0, 0, 255};
+    bool backgroundPending = false;
     std::vector<int> indices;
 
     // The modulation and blend mode each texture was last given, so a run of draws with the same
@@ -208,6 +210,9 @@ struct SdlPlatform::Impl {
     bool CopyItem(SDL_Texture* texture, const engine::DrawItem& item, const engine::CameraView& cam,
                   LocalRect local, SDL_Rect source, bool mirrored, const CopyStyle& style);
     void SetTextureState(SDL_Texture* texture, SDL_Color mod, SDL_BlendMode blend);
+    // The view's background is filled just before the first thing drawn over it, so that a
+    // first item hiding the whole view can spare it.
+    void PaintBackground();
     void Flush();
 };
 
@@ -327,7 +332,10 @@ bool SdlPlatform::Impl::BuildAtlas() {
     textureStates.clear();  // the old pages' addresses may come back for new textures
     // The main camera shows ten world units from the bottom of the view to the top.
     const float pixelsPerUnit = static_cast<float>(view.h) / 10.f;
-    if (!atlas->Build(renderer, pixelsPerUnit, maxPage)) return false;
+    // On the software renderer a sprite in the window's own format copies without conversion.
+    const Uint32 solidFormat =
+        softwareRenderer ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    if (!atlas->Build(renderer, pixelsPerUnit, maxPage, solidFormat)) return false;
     stats.rasterMs = MsSince(start);
     stats.atlasPages = atlas->pageCount();
     return true;
@@ -443,6 +451,13 @@ bool SdlPlatform::NeedsRedraw() {
 
 // ---- Drawing ------------------------------------------------------------------------------
 
+void SdlPlatform::Impl::PaintBackground() {
+    if (!backgroundPending) return;
+    backgroundPending = false;
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer, nullptr);
+}
+
 void SdlPlatform::Impl::SetTextureState(SDL_Texture* texture, SDL_Color mod, SDL_BlendMode blend) {
     auto [it, added] = textureStates.try_emplace(texture);
     TextureState& state = it->second;
@@ -461,6 +476,7 @@ void SdlPlatform::Impl::Flush() {
     // must not tint them again.
     if (!vertices.empty() && softwareRenderer)
         SetTextureState(batchTexture, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+    if (!vertices.empty()) PaintBackground();
     if (!vertices.empty())
         SDL_RenderGeometry(renderer, batchTexture, vertices.data(),
                            static_cast<int>(vertices.size()), indices.data(),
@@ -519,6 +535,11 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
     SnapSpan(screenY(local.y0), screenY(local.y1), source.h, tolerance(source.h), dst.y, dst.h);
     if (dst.w <= 0 || dst.h <= 0) return true;
     const bool blend = !style.opaque || style.mod.a != 255;
+    // The first copy of a frame that hides the whole view (the sky) makes its fill unneeded.
+    const bool coversView =
+        dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= view.w && dst.y + dst.h >= view.h;
+    if (blend || !coversView) PaintBackground();
+    backgroundPending = false;
     SetTextureState(texture, style.mod, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     // Textures run top-down and local y up: a positive y scale needs no vertical flip.
     const int flip =
@@ -616,12 +637,21 @@ void SdlPlatform::Impl::Draw(const engine::DrawList& list) {
 
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, kBarColor.r, kBarColor.g, kBarColor.b, 255);
-    SDL_RenderClear(renderer);
+    if (softwareRenderer) {
+        // On the CPU every cleared pixel costs: only the bars beside the view need it.
+        const SDL_Rect bars[] = {{0, 0, view.x, outH},
+                                 {view.x + view.w, 0, outW - view.x - view.w, outH},
+                                 {view.x, 0, view.w, view.y},
+                                 {view.x, view.y + view.h, view.w, outH - view.y - view.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+    } else {
+        SDL_RenderClear(renderer);
+    }
     const SDL_Rect rect{view.x, view.y, view.w, view.h};
     SDL_RenderSetViewport(renderer, &rect);
-    const SDL_Color bg = ToSdl(list.world.background);
-    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer, nullptr);
+    background = ToSdl(list.world.background);
+    backgroundPending = true;
     for (const auto& item : list.items) {
         const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
         if (item.kind == engine::DrawItem::Kind::Text) {
@@ -632,6 +662,7 @@ void SdlPlatform::Impl::Draw(const engine::DrawList& list) {
         }
     }
     Flush();
+    PaintBackground();
     SDL_RenderSetViewport(renderer, nullptr);
 }
 

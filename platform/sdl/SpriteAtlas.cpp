@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 
 constexpr int kPadding = 1;
+// Opaque sprites at least this many pixels (the sky, full-screen panels) get their own texture.
+constexpr int kSolidMinPixels = 256 * 256;
 
 // Pixel size of a sprite drawn at its own size: rounded up, at least one pixel, and never larger
 // than a page (a huge sprite is scaled down rather than dropped).
@@ -50,10 +52,11 @@ struct PagePixels {
 // Copies each raster to its place. A page is only as tall as its content, which saves memory on
 // the last, partly used page.
 std::vector<PagePixels> ComposePages(const std::vector<RasterJob>& jobs,
-                                     const std::vector<PackedRect>& placed, int pageW) {
+                                     const std::vector<PackedRect>& placed,
+                                     const std::vector<bool>& solo, int pageW) {
     std::vector<PagePixels> pages;
     for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok) continue;
+        if (!jobs[i].ok || solo[i]) continue;
         if (static_cast<size_t>(placed[i].page) >= pages.size())
             pages.resize(static_cast<size_t>(placed[i].page) + 1);
         auto& h = pages[static_cast<size_t>(placed[i].page)].height;
@@ -62,7 +65,7 @@ std::vector<PagePixels> ComposePages(const std::vector<RasterJob>& jobs,
     for (auto& page : pages)
         page.pixels.assign(static_cast<size_t>(pageW) * static_cast<size_t>(page.height), 0);
     for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok) continue;
+        if (!jobs[i].ok || solo[i]) continue;
         auto& page = pages[static_cast<size_t>(placed[i].page)].pixels;
         const int w = jobs[i].size.w;
         for (int y = 0; y < jobs[i].size.h; ++y)
@@ -76,7 +79,9 @@ std::vector<PagePixels> ComposePages(const std::vector<RasterJob>& jobs,
 
 void SpriteAtlas::Release() {
     for (SDL_Texture* t : _pages) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : _solo) SDL_DestroyTexture(t);
     _pages.clear();
+    _solo.clear();
     _regions.clear();
     if (_placeholder.texture) SDL_DestroyTexture(_placeholder.texture);
     _placeholder = {};
@@ -121,7 +126,8 @@ static std::vector<RasterJob> RasterizeAll(float pixelsPerUnit, int maxSide) {
     return jobs;
 }
 
-bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage) {
+bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
+                        Uint32 solidFormat) {
     Release();
     _pixelsPerUnit = pixelsPerUnit;
     if (!MakePlaceholder(renderer)) {
@@ -129,17 +135,21 @@ bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage
         return false;
     }
     auto jobs = RasterizeAll(pixelsPerUnit, maxPage - 2 * kPadding);
+    std::vector<bool> solo(jobs.size(), false);
+    if (solidFormat == SDL_PIXELFORMAT_RGB888)  // the same bytes as ARGB8888, alpha ignored
+        for (size_t i = 0; i < jobs.size(); ++i)
+            solo[i] = jobs[i].opaque && jobs[i].size.w * jobs[i].size.h >= kSolidMinPixels;
     std::vector<PackSize> sizes;
     for (size_t i = 0; i < jobs.size(); ++i) {
-        sizes.push_back(jobs[i].ok ? jobs[i].size
-                                   : PackSize{0, 0});  // a failed sprite takes no room
+        // A failed or solo sprite takes no room on the pages.
+        sizes.push_back(jobs[i].ok && !solo[i] ? jobs[i].size : PackSize{0, 0});
         if (!jobs[i].ok && _reported.insert(jobs[i].path).second)
             engine::Log::Error("Sprite " + engine::Sprites::Name(static_cast<int>(i)) + " (" +
                                jobs[i].path + ") failed to render: " + jobs[i].error +
                                "; drawing a placeholder");
     }
     const auto placed = ShelfPack(sizes, maxPage, maxPage, kPadding);
-    auto pages = ComposePages(jobs, placed, maxPage);
+    auto pages = ComposePages(jobs, placed, solo, maxPage);
     for (auto& page : pages) {
         SDL_Texture* t = UploadPage(renderer, page.pixels, maxPage, page.height);
         if (!t) {
@@ -151,6 +161,20 @@ bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage
     _regions.assign(jobs.size(), _placeholder);
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!jobs[i].ok) continue;
+        if (solo[i]) {
+            const PackSize size = jobs[i].size;
+            SDL_Texture* t =
+                SDL_CreateTexture(renderer, solidFormat, SDL_TEXTUREACCESS_STATIC, size.w, size.h);
+            if (!t) {
+                engine::Log::Error(std::string("Cannot create a sprite texture: ") +
+                                   SDL_GetError());
+                return false;
+            }
+            SDL_UpdateTexture(t, nullptr, jobs[i].raster.argb.data(), size.w * 4);
+            _solo.push_back(t);
+            _regions[i] = {t, 0, 0, 1, 1, {0, 0, size.w, size.h}, true};
+            continue;
+        }
         const auto& p = placed[i];
         const float pw = static_cast<float>(maxPage),
                     ph = static_cast<float>(pages[static_cast<size_t>(p.page)].height);

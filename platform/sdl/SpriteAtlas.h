@@ -28,7 +28,11 @@ class SpriteAtlas {
     // Rasterises every registered sprite at `pixelsPerUnit` onto pages of at most maxPage pixels.
     // A sprite that fails to render is logged (once per file) and drawn as the placeholder.
     // False when the renderer cannot make textures at all.
-    bool Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage);
+    // A large opaque sprite gets a texture of its own in `solidFormat` when that is given (a
+    // 32-bit format without alpha, SDL_PIXELFORMAT_RGB888): copied onto a window of the same
+    // format it is a plain memory copy.
+    bool Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
+               Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN);
     // The sprite's region; the placeholder's for kMissing, unknown or failed sprites.
     const Region& Get(int sprite) const;
     float pixelsPerUnit() const { return _pixelsPerUnit; }
@@ -40,7 +44,8 @@ class SpriteAtlas {
     bool MakePlaceholder(SDL_Renderer* renderer);
 
     std::vector<SDL_Texture*> _pages;
-    std::vector<Region> _regions;  // by sprite id
+    std::vector<SDL_Texture*> _solo;  // the large opaque sprites' own textures
+    std::vector<Region> _regions;     // by sprite id
     Region _placeholder;
     float _pixelsPerUnit = 0;
     std::set<std::string> _reported;  // kept across rebuilds: a broken file is logged once
