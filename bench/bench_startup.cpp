@@ -32,6 +32,15 @@ engine::DrawList EveryArtSprite() {
     return list;
 }
 
+// The renderer each benchmark runs on: argument 0 is the GPU one (Mesa's software GL without a
+// GPU), 1 is SDL's software renderer, the default on such a machine.
+platform::SdlOptions OptionsFor(const benchmark::State& state) {
+    platform::SdlOptions options;
+    options.renderer =
+        state.range(0) ? platform::RendererChoice::Software : platform::RendererChoice::Gpu;
+    return options;
+}
+
 void BM_SdlStartupToFirstFrame(benchmark::State& state) {
     UseOffscreenDrivers();
     engine::Sprites::Clear();
@@ -39,7 +48,7 @@ void BM_SdlStartupToFirstFrame(benchmark::State& state) {
     const engine::DrawList list = EveryArtSprite();
     double rasterMs = 0;
     for (auto _ : state) {
-        auto platform = platform::SdlPlatform::Create();
+        auto platform = platform::SdlPlatform::Create(OptionsFor(state));
         if (!platform) {
             state.SkipWithError("the SDL backend did not start");
             break;
@@ -53,14 +62,19 @@ void BM_SdlStartupToFirstFrame(benchmark::State& state) {
     state.counters["raster_ms"] = benchmark::Counter(rasterMs, benchmark::Counter::kAvgIterations);
     state.counters["sprites"] = engine::Sprites::Count();
 }
-BENCHMARK(BM_SdlStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SdlStartupToFirstFrame)
+    ->ArgName("software")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A frame of 600 sprites and a dozen labels: mostly one atlas page, so few GPU calls.
 void BM_SdlPresentBusyFrame(benchmark::State& state) {
     UseOffscreenDrivers();
     engine::Sprites::Clear();
     engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
-    platform::SdlOptions options;
+    platform::SdlOptions options = OptionsFor(state);
     options.vsync = false;  // measure the drawing, not the display's refresh
     auto platform = platform::SdlPlatform::Create(options);
     if (!platform) {
@@ -83,6 +97,10 @@ void BM_SdlPresentBusyFrame(benchmark::State& state) {
     }
     for (auto _ : state) platform->Present(list);
 }
-BENCHMARK(BM_SdlPresentBusyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlPresentBusyFrame)
+    ->ArgName("software")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
