@@ -86,6 +86,13 @@ std::string Application::DeviceUniqueIdentifier() {
 }
 
 void Application::OpenURL(const std::string& url) {
+    // Only web addresses leave the game: anything else could start a program on the desktop.
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    const bool clean = url.find_first_of(" \t\r\n\"'`") == std::string::npos;
+    if (!web || !clean) {
+        Log::Warning("Not opening \"" + url + "\" (expected an http or https address)");
+        return;
+    }
     Log::Info("Open URL " + url);
     if (State().opener) State().opener(url);
 }

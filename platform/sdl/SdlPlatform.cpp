@@ -18,6 +18,7 @@
 #include <link.h>
 #endif
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "platform/sdl/PointerInput.h"
 #include "platform/sdl/SdlAudio.h"
@@ -365,6 +366,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
                   impl->view.h, impl->audio->open() ? impl->audio->driver().c_str() : "off",
                   impl->atlas->spriteCount(), s.atlasPages, s.rasterMs);
     engine::Log::Info(line);
+    // The desktop's browser opens what the game asks for (the engine keeps it to web addresses).
+    engine::Application::SetUrlOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0)
+            engine::Log::Warning("Cannot open " + url + ": " + SDL_GetError());
+    });
     impl->redraw = false;  // the loop presents its first frame anyway, once there is one
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }

@@ -73,3 +73,18 @@ TEST(BadInput, EachGivesOneClearLineAndTheGameGoesOn) {
     EXPECT_EQ(Sprites::LoadFolder("/no/such/art"), 0);
     EXPECT_TRUE(log.Contains("Art folder /no/such/art not found"));
 }
+
+TEST(Application, OpensOnlyWebAddresses) {
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    LogCapture log;
+    for (const char* url :
+         {"https://lanternrescue.org/game?id=org.lanternrescue.game", "http://example.org/"})
+        Application::OpenURL(url);
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)",
+                            "https://x.org/\"; rm -rf ~", "", "/usr/bin/xterm"})
+        Application::OpenURL(url);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5u);
+    Application::SetUrlOpener({});
+}
