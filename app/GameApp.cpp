@@ -4,13 +4,17 @@
 #include <filesystem>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "persistence/PlayerPrefs.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "play/PlayCommands.h"
 #include "scenes/SceneRegistry.h"
 
 namespace fs = std::filesystem;
@@ -107,7 +111,27 @@ int RunGameApp(const AppOptions& options) {
         }
     }
     platform::HeadlessPlatform headless;
-    AppOptions demo = options;
-    if (demo.frames < 0) demo.frames = 600;  // ten seconds of game time
-    return RunIn(headless, demo);
+    if (options.headless) return RunIn(headless, options);
+    return RunHeadlessDemo(headless, options);
+}
+
+int RunHeadlessDemo(engine::Platform& headless, const AppOptions& options) {
+    AppOptions titles = options;
+    if (titles.frames < 0) titles.frames = 600;  // the title card and the title screen
+    RunIn(headless, titles);
+    // Then the autoplay bot plays level 1 through the real touch path, in a data folder of its
+    // own: a demo never changes the player's saves.
+    const std::string saves = engine::Application::PersistentDataPath();
+    const fs::path scratch =
+        fs::temp_directory_path() / ("lantern-rescue-demo-" + std::to_string(::getpid()));
+    Utilities::PlayerPrefs::Unload();
+    engine::Application::SetPersistentDataPath(scratch.string());
+    std::cout << "The autoplay bot plays level 1: " << std::flush;
+    const int result =
+        RunAutoplay({1, options.seedGiven ? options.seed : 1, 200000, false}, std::cout, std::cerr);
+    Utilities::PlayerPrefs::Unload();
+    engine::Application::SetPersistentDataPath(saves);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    return result;
 }

@@ -34,3 +34,10 @@ std::optional<int> PrepareServices(const AppOptions& options, const std::string&
 int RunGameApp(const AppOptions& options);
 
 bool DisplayAvailable();
+
+namespace engine {
+class Platform;
+}
+// The demo of a machine without a display: the title scenes headless, then the autoplay bot
+// plays level 1 and the result is printed.
+int RunHeadlessDemo(engine::Platform& headless, const AppOptions& options);
