@@ -80,6 +80,12 @@ const MapData* GlobalData::FindLevel(int level) {
     return it == PreloadedMapData.end() ? nullptr : &it->second;
 }
 
+bool GlobalData::IsLevelPlayable(int level) {
+    if (FindLevel(level)) return true;
+    MapData probe;
+    return probe.LoadData(level);
+}
+
 void GlobalData::ParseTutorialList(std::string_view text, std::vector<TutorialItem>& out,
                                    std::vector<std::string>& errors) {
     JsonReader::Document parsed;

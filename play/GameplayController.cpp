@@ -11,6 +11,7 @@
 #include "data/MapData.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
@@ -117,6 +118,14 @@ void GameplayController::StartGame() {
     Bubble::BUBBLE_COLLIDE_RADIUS = Bubble::BUBBLE_RADIUS - 0.14f;
 
     const int level = GlobalData::GetCurrentLevel();
+    if (GlobalData::gameMode == GlobalData::PUZZLE_MODE && !LevelOverride &&
+        !GlobalData::IsLevelPlayable(level)) {
+        // Its file already logged why; the player goes back to the title instead of a dark field.
+        engine::Log::Error("Level " + std::to_string(level) +
+                           " cannot be played; returning to the title screen");
+        if (world().HasScene("HomeScene")) world().LoadScene("HomeScene");
+        return;
+    }
     if (GlobalData::gameMode == GlobalData::PUZZLE_MODE && gm) {
         gm->CurrentHighScore = Utilities::PlayerPrefs::GetInt(Keys::LevelHighScore(level), 0);
         gm->CurrentScore = 0;

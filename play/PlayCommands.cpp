@@ -71,6 +71,11 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
         custom = std::move(data);
     }
     const int level = o.level.value_or(1);
+    if (!custom && !GlobalData::IsLevelPlayable(level)) {
+        err << "Level " << level
+            << " cannot be played (expected its level file under the assets folder)\n";
+        return 1;
+    }
     PlaySession session(level, o.seed, std::move(custom));
     session.WaitForStart();
     for (size_t i = 0; i < o.shots.size() && !session.Finished(); ++i) {
@@ -87,7 +92,12 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream&) {
+int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) {
+    if (!GlobalData::IsLevelPlayable(o.level)) {
+        err << "Level " << o.level
+            << " cannot be played (expected its level file under the assets folder)\n";
+        return 1;
+    }
     PlaySession session(o.level, o.seed);
     Autoplay::PlayLevel(session, o.maxFrames);
     out << session.ToJson(o.printBoard).dump() << "\n";

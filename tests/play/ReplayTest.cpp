@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/Log.h"
 #include "play/PlayCommands.h"
 #include "tests/play/PlayFixture.h"
 
@@ -105,4 +106,19 @@ TEST_F(ReplayTest, ALevelFilePlaysInPlaceOfTheLevel) {
     ASSERT_EQ(RunReplay(fromFile, a, err), 0) << err.str();
     ASSERT_EQ(RunReplay(fromLevel, b, err), 0) << err.str();
     EXPECT_EQ(a.str(), b.str());
+}
+
+TEST_F(ReplayTest, ALevelWithoutAFileIsRefusedWithItsErrorLine) {
+    engine::Log::SetQuiet(true);
+    std::ostringstream out, err;
+    ReplayOptions replay;
+    replay.level = 299;  // no such file among the first levels
+    replay.shots = {90};
+    EXPECT_EQ(RunReplay(replay, out, err), 1);
+    EXPECT_NE(err.str().find("Level 299 cannot be played"), std::string::npos);
+    AutoplayOptions bot;
+    bot.level = 299;
+    EXPECT_EQ(RunAutoplay(bot, out, err), 1);
+    EXPECT_TRUE(out.str().empty());
+    engine::Log::SetQuiet(false);
 }
