@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/GameApp.h"
@@ -49,106 +50,139 @@ bool ParseNumberList(const std::string& text, std::vector<int>& out) {
     return true;
 }
 
-}  // namespace
-
-int RunCommandLine(int argc, char** argv) {
+// Everything the command line can be asked, filled in by CLI11.
+struct CommandLine {
     CLI::App app{"Lantern Rescue: a bubble shooter. Aim, pop groups of three and rescue the kids.",
                  "lantern-rescue"};
-    app.set_version_flag("--version", std::string("lantern-rescue ") + LR_VERSION);
     AppOptions options;
-    AddCommonOptions(app, options);
-    AddRunOptions(app, options);
 
-    auto* level = app.add_subcommand("level", "Level designer tools");
-    auto* levelDump = level->add_subcommand("dump", "Print a parsed level as JSON");
+    CLI::App* levelDump = nullptr;
     std::string levelArg;
-    levelDump->add_option("LEVEL", levelArg, "Level number (1-300) or a level file")->required();
-    AddCommonOptions(*levelDump, options);
-    level->require_subcommand(1);
+    CLI::App* prefsDump = nullptr;
 
-    auto* prefs = app.add_subcommand("prefs", "Save store tools");
-    auto* prefsDump = prefs->add_subcommand("dump", "Print the save store as JSON");
-    AddCommonOptions(*prefsDump, options);
-    prefs->require_subcommand(1);
-
-    auto* play = app.add_subcommand(
-        "play", "Play one level: in the window, or headless with the autoplay bot");
+    CLI::App* play = nullptr;
     int playLevel = 1;
     bool autoplay = false, printBoard = false;
     int64_t maxFrames = 200000;
-    play->add_option("--level", playLevel, "Level number")->required()->check(CLI::Range(1, 300));
-    play->add_flag("--autoplay", autoplay, "Let the bot play (with --headless)");
-    play->add_option("--max-frames", maxFrames, "Give up after F ticks (autoplay)")
-        ->check(CLI::PositiveNumber);
-    play->add_flag("--print-board", printBoard, "Print the board's cells at the end (autoplay)");
-    AddCommonOptions(*play, options);
-    AddRunOptions(*play, options);
 
-    auto* replay =
-        app.add_subcommand("replay", "Play given shots headless and print the result as JSON");
+    CLI::App* replay = nullptr;
+    CLI::Option* replayLevelOption = nullptr;
+    CLI::Option* replayFileOption = nullptr;
     ReplayOptions replayOptions;
     int replayLevel = 0;
     std::string shots, swaps;
-    auto* levelOption =
-        replay->add_option("--level", replayLevel, "Level number")->check(CLI::Range(1, 300));
-    auto* fileOption =
-        replay->add_option("--level-file", replayOptions.levelFile, "A level file to play");
-    levelOption->excludes(fileOption);
-    replay
-        ->add_option("--shots", shots, "Shot angles in degrees, comma separated (90 = straight up)")
-        ->required();
-    replay->add_option("--swap-before", swaps,
-                       "Shot numbers to swap the launcher before, comma separated");
-    replay->add_option("--seed", replayOptions.seed, "Seed of the random source");
-    AddCommonOptions(*replay, options);
 
+    CommandLine() {
+        app.set_version_flag("--version", std::string("lantern-rescue ") + LR_VERSION);
+        AddCommonOptions(app, options);
+        AddRunOptions(app, options);
+        DefineTools();
+        DefinePlay();
+        DefineReplay();
+    }
+
+    void DefineTools() {
+        auto* level = app.add_subcommand("level", "Level designer tools");
+        levelDump = level->add_subcommand("dump", "Print a parsed level as JSON");
+        levelDump->add_option("LEVEL", levelArg, "Level number (1-300) or a level file")
+            ->required();
+        AddCommonOptions(*levelDump, options);
+        level->require_subcommand(1);
+
+        auto* prefs = app.add_subcommand("prefs", "Save store tools");
+        prefsDump = prefs->add_subcommand("dump", "Print the save store as JSON");
+        AddCommonOptions(*prefsDump, options);
+        prefs->require_subcommand(1);
+    }
+
+    void DefinePlay() {
+        play = app.add_subcommand(
+            "play", "Play one level: in the window, or headless with the autoplay bot");
+        play->add_option("--level", playLevel, "Level number")
+            ->required()
+            ->check(CLI::Range(1, 300));
+        play->add_flag("--autoplay", autoplay, "Let the bot play (with --headless)");
+        play->add_option("--max-frames", maxFrames, "Give up after F ticks (autoplay)")
+            ->check(CLI::PositiveNumber);
+        play->add_flag("--print-board", printBoard,
+                       "Print the board's cells at the end (autoplay)");
+        AddCommonOptions(*play, options);
+        AddRunOptions(*play, options);
+    }
+
+    void DefineReplay() {
+        replay =
+            app.add_subcommand("replay", "Play given shots headless and print the result as JSON");
+        replayLevelOption =
+            replay->add_option("--level", replayLevel, "Level number")->check(CLI::Range(1, 300));
+        replayFileOption =
+            replay->add_option("--level-file", replayOptions.levelFile, "A level file to play");
+        replayLevelOption->excludes(replayFileOption);
+        replay
+            ->add_option("--shots", shots,
+                         "Shot angles in degrees, comma separated (90 = straight up)")
+            ->required();
+        replay->add_option("--swap-before", swaps,
+                           "Shot numbers to swap the launcher before, comma separated");
+        replay->add_option("--seed", replayOptions.seed, "Seed of the random source");
+        AddCommonOptions(*replay, options);
+    }
+
+    // Checks what CLI11 cannot; an error text means exit code 2.
+    std::optional<std::string> Validate() {
+        if (*replay) {
+            if (!*replayLevelOption && !*replayFileOption)
+                return "--level or --level-file is required";
+            std::string error;
+            auto angles = ParseShotList(shots, error);
+            if (!angles) return error;
+            replayOptions.shots = *angles;
+            if (!ParseNumberList(swaps, replayOptions.swapBefore))
+                return "--swap-before expects shot numbers from 1, comma separated (got \"" +
+                       swaps + "\")";
+            if (*replayLevelOption) replayOptions.level = replayLevel;
+        }
+        if (*play && autoplay && !options.headless)
+            return "--autoplay runs headless (add --headless)";
+        return std::nullopt;
+    }
+
+    int Run(const char* executable) {
+        if (auto failed = PrepareServices(options, executable)) return *failed;
+        const uint64_t seed = options.seedGiven ? options.seed : 1;
+        if (*replay) return RunReplay(replayOptions, std::cout, std::cerr);
+        if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
+        if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
+        if (*play && autoplay)
+            return RunAutoplay({playLevel, seed, maxFrames, printBoard}, std::cout, std::cerr);
+        if (*play) {
+            PrepareGameScene(playLevel, seed);
+            options.startScene = "GameScene";
+        }
+        return RunGameApp(options);
+    }
+};
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CommandLine cli;
     try {
-        app.parse(argc, argv);
-        if (*replay && !*levelOption && !*fileOption)
-            throw CLI::RequiredError("--level or --level-file");
+        cli.app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return cli.app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return cli.app.exit(e);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return cli.app.exit(e);
     } catch (const CLI::ParseError& e) {
         // One clear line, exit code 2.
         std::cerr << "lantern-rescue: " << e.what() << " (see lantern-rescue --help)\n";
         return 2;
     }
-
-    if (*replay) {
-        std::string error;
-        auto angles = ParseShotList(shots, error);
-        if (!angles) {
-            std::cerr << "lantern-rescue: " << error << "\n";
-            return 2;
-        }
-        replayOptions.shots = *angles;
-        if (!ParseNumberList(swaps, replayOptions.swapBefore)) {
-            std::cerr << "lantern-rescue: --swap-before expects shot numbers from 1, comma "
-                         "separated (got \""
-                      << swaps << "\")\n";
-            return 2;
-        }
-        if (*levelOption) replayOptions.level = replayLevel;
+    if (auto error = cli.Validate()) {
+        std::cerr << "lantern-rescue: " << *error << "\n";
+        return 2;
     }
-    if (auto failed = PrepareServices(options, argv[0])) return *failed;
-    if (*replay) return RunReplay(replayOptions, std::cout, std::cerr);
-    if (*play && autoplay) {
-        if (!options.headless) {
-            std::cerr << "lantern-rescue: --autoplay runs headless (add --headless)\n";
-            return 2;
-        }
-        AutoplayOptions bot{playLevel, options.seedGiven ? options.seed : 1, maxFrames, printBoard};
-        return RunAutoplay(bot, std::cout, std::cerr);
-    }
-    if (*play) {
-        PrepareGameScene(playLevel, options.seedGiven ? options.seed : 1);
-        options.startScene = "GameScene";
-    }
-    if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
-    if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
-    return RunGameApp(options);
+    return cli.Run(argv[0]);
 }
