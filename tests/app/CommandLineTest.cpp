@@ -1,0 +1,67 @@
+// The command line as a player or a level designer meets it: exit codes and the one line that
+// explains a mistake.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    std::string output;
+};
+
+Outcome RunGame(const std::string& arguments) {
+    static const std::string data =
+        (std::filesystem::temp_directory_path() / "lr-cli-test").string();
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " LR_GAME_BINARY " " +
+                                arguments + " --data-dir " + data + " 2>&1";
+    Outcome outcome{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
+    const int status = pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+}  // namespace
+
+TEST(CommandLine, ExitCodesAndMessages) {
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--bogus", 2, "--bogus"},
+        {"--frames -3 --headless", 2, "--frames"},
+        {"play --level 0", 2, "--level"},
+        {"play --level 1 --autoplay", 2, "add --headless"},
+        {"replay --shots 90", 2, "--level or --level-file is required"},
+        {"replay --level 1 --shots 90,200", 2, "value 2 (\"200\") is not an angle"},
+        {"replay --level 1 --shots 90 --swap-before x", 2, "--swap-before expects shot numbers"},
+        {"replay --level-file /no/such/level.json --shots 90", 1, "/no/such/level.json"},
+        {"level dump /no/such/level.json", 1, "/no/such/level.json"},
+        {"--headless --assets /no/such/assets", 3, "no assets folder found at /no/such/assets"},
+        {"--headless --frames 3", 0, "Ran 3 ticks headless"},
+        {"--version", 0, "lantern-rescue "},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = RunGame(c.arguments);
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.arguments << "\n" << o.output;
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << c.arguments << "\n" << o.output;
+    }
+}
+
+TEST(CommandLine, WithoutADisplayTheGameSaysSoAndTheBotPlaysLevelOne) {
+    const Outcome o = RunGame("--frames 30");
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_NE(o.output.find("No display found"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("\"result\":\"win\""), std::string::npos) << o.output;
+}
