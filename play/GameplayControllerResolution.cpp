@@ -1,0 +1,384 @@
+// The gameplay controller's resolution of a shot: executing the kill and drop lists, points,
+// stars, and the victory and defeat sequences.
+#include "play/GameplayController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/MyAds.h"
+#include "audio/AudioClipManager.h"
+#include "board/BubbleBoard.h"
+#include "board/IBubbleBoard.h"
+#include "data/GlobalData.h"
+#include "data/MapData.h"
+#include "engine/Animation.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/SettingsStore.h"
+#include "engine/Templates.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "features/BoosterManager.h"
+#include "features/Bottle.h"
+#include "features/Bubble.h"
+#include "features/CannonBubbleManager.h"
+#include "features/Kid.h"
+#include "features/TutorialController.h"
+#include "persistence/Keys.h"
+#include "persistence/PlayerPrefs.h"
+#include "play/ArrowController.h"
+#include "play/Configurations.h"
+#include "play/GameManager.h"
+#include "play/GameplayHelpers.h"
+#include "play/MovingQueue.h"
+#include "play/Scoring.h"
+#include "scenes/GameSceneController.h"
+#include "scenes/LevelSelectController.h"
+
+using engine::Vector3;
+
+using gameplay::Contains;
+using gameplay::SlotPosition;
+
+// ---------------------------------------------------------------------------------------------
+// Resolution and scoring
+
+void GameplayController::AddBubbleToKillList(Bubble* b) {
+    if (!b || Contains(KillList, b) || Contains(DropList, b)) return;
+    b->markedToKill = true;
+    KillList.push_back(b);
+}
+
+void GameplayController::AddBubbleToDropList(Bubble* b) {
+    if (!b || Contains(KillList, b) || Contains(DropList, b)) return;
+    b->markedToKill = true;
+    DropList.push_back(b);
+}
+
+Vector3 GameplayController::CalculateLowestPosition(const std::vector<Bubble*>& list) {
+    Vector3 result;
+    bool first = true;
+    for (Bubble* b : list) {
+        if (!b) continue;
+        const Vector3 p = b->gameObject()->position();
+        if (first || p.y < result.y) result = {p.x, p.y - 0.2f, p.z - 1};
+        first = false;
+    }
+    return result;
+}
+
+engine::Sequence GameplayController::TrackEnding(engine::Sequence ending) {
+    ++_runningEndings;
+    co_await std::move(ending);
+    --_runningEndings;
+}
+
+engine::Sequence GameplayController::ExecuteBubbleLists() {
+    ++_runningEndings;  // the run itself counts until every pop and drop has started
+    const Vector3 lowest = CalculateLowestPosition(KillList);
+    const int killLength = static_cast<int>(KillList.size());
+    const int dropLength = static_cast<int>(DropList.size());
+    while (WAIT_TO_KILL) co_await engine::NextFrame{};
+    for (size_t i = 0; i < KillList.size(); ++i) {
+        Bubble* b = KillList[i];
+        if (!b) continue;
+        const bool last = i + 1 == KillList.size();
+        StartSequence(TrackEnding(last ? b->Kill(lowest, killLength) : b->Kill({}, -1)));
+    }
+    KillList.clear();
+    if (!DropList.empty()) {
+        Vector3 anchor;
+        for (Bubble* b : DropList)
+            if (b) {
+                const Vector3 p = b->gameObject()->position();
+                anchor = {p.x, -1.52f, p.z};
+                break;
+            }
+        if (DROP_DELAY_TIME > 0) co_await engine::Wait(DROP_DELAY_TIME);
+        DROP_DELAY_TIME = 0;
+        for (size_t i = DropList.size(); i-- > 0;) {
+            Bubble* b = DropList[i];
+            if (!b) continue;
+            const bool last = i + 1 == DropList.size();
+            StartSequence(TrackEnding(last ? b->Drop(anchor, dropLength) : b->Drop({}, -1)));
+        }
+    }
+    DropList.clear();
+    (void)dropLength;
+    --_runningEndings;
+}
+
+void GameplayController::GiveBubblePoint(int point) {
+    GameManager* gm = manager();
+    if (!gm) return;
+    gm->CurrentScore += point;
+    needUpdateHUD = true;
+    if (GlobalData::gameMode == GlobalData::PUZZLE_MODE)
+        scale = Scoring::StarBarScale(gm->CurrentScore, gm->StarTargets, scale);
+    else if (scale > 0)
+        scale = std::min(1.f, scale + 0.055f);
+    if (!isRunningStarBar) StartSequence(StarBarProcess());
+}
+
+engine::Sequence GameplayController::StarBarProcess() {
+    isRunningStarBar = true;
+    const float step = 0.006f;
+    while (true) {
+        const float fill = Starbar ? Starbar->fillAmount : scale;
+        if (!(fill < scale)) break;
+        if (GameManager* gm = manager())
+            for (int i = 0; i < 3; ++i) {
+                auto* star = StarDisplayGame[static_cast<size_t>(i)];
+                if (gm->StarTargets[static_cast<size_t>(i)] <= gm->CurrentScore && star &&
+                    !star->activeSelf()) {
+                    ShowStarBar(i);
+                    break;
+                }
+            }
+        if (Starbar)
+            Starbar->fillAmount = std::min(1.f, Starbar->fillAmount + step);
+        else
+            break;
+        co_await engine::NextFrame{};
+    }
+    isRunningStarBar = false;
+}
+
+void GameplayController::ShowStarBar(int i) {
+    auto* star = StarDisplayGame[static_cast<size_t>(i)];
+    if (!star) return;
+    star->SetActive(true);
+    if (auto* anim = star->GetComponent<engine::Animator>()) anim->Play("StarLight");
+    if (!Particle) return;
+    StartSequence([](GameplayController* self, engine::SceneObject* at) -> engine::Sequence {
+        co_await self->zeroPointTwentyFive;
+        auto* burst = engine::Templates::Instantiate("StarBurst", nullptr);
+        burst->SetPosition(at->position() + Vector3(0, 0, -0.5f));
+        co_await self->zeroPointEight;
+        burst->world().Destroy(burst);
+    }(this, star));
+}
+
+void GameplayController::GiveComboReward(bool, int) {
+    GameManager* gm = manager();
+    if (gm && gm->ComboCount > 1) ShowComboPopup(gm->ComboCount);
+    needUpdateHUD = true;
+}
+
+void GameplayController::ShowComboPopup(int combo) {
+    if (!ComboDisplayer || !MoveControl || MoveControl->isMoving) return;
+    ComboDisplayer->SetActive(true);
+    ComboDisplayer->SetLocalPosition({0, 0, 0});
+    if (FairyAnimator) FairyAnimator->Play("Appear");
+    if (ComboNumText) ComboNumText->text = std::to_string(combo);
+    const float x = engine::Random::Range(0, 2) == 0 ? 6.f : -6.f;
+    MoveControl->moveTo({x, engine::Random::Range(-4.f, 1.f), 0}, 1.f, {}, nullptr, 2.f);
+}
+
+void GameplayController::SetComboCount(int inc) {
+    if (GameManager* gm = manager()) gm->ComboCount = inc;
+}
+
+void GameplayController::AddRescuedKidBubble() {
+    if (GameManager* gm = manager()) ++gm->result;
+    needUpdateHUD = true;
+}
+
+void GameplayController::IncreaseResource() {
+    GameManager* gm = manager();
+    if (!gm) return;
+    ++gm->CurrentResource;
+    needUpdateHUD = true;
+    if (GlobalData::gameMode == GlobalData::PUZZLE_MODE &&
+        gm->CurrentResource >= gm->RequiredResource && _bubbleBoard)
+        _bubbleBoard->DropEveryThing();
+}
+
+void GameplayController::PopLanternFill(int ID, Vector3 Pos) {
+    if (bottles) bottles->PopLanternFill(ID, Pos);
+}
+
+void GameplayController::UpdateBottleStatus(int bubbleType, bool isForced) {
+    if (bottles) bottles->UpdateBottleStatus(bubbleType, isForced);
+}
+
+void GameplayController::ShowLoseMenu() {
+    StartSequence(ShowLoseMenuSequence());
+}
+
+void GameplayController::HideLauncherBubble(Bubble*& slot) {
+    if (!slot) return;
+    slot->isMoving = false;
+    slot->gameObject()->SetActive(false);
+    slot = nullptr;
+}
+
+engine::Sequence GameplayController::StartVictorySequence() {
+    SetState(Configurations::STATE_WINNING);
+    if (waitToFinishTime > 0) co_await engine::Wait(waitToFinishTime);
+    while (!(manager() && manager()->isCompleted)) co_await engine::NextFrame{};
+
+    for (Bubble* b : _flyingBubbles)
+        if (b) b->gameObject()->SetActive(false);
+    _flyingBubbles.clear();
+    for (Bubble** slot : {&_loadedBubble, &_waitingBubble}) {
+        if (!*slot) continue;
+        Bubble* b = *slot;
+        lstQueueBubble.push_back(b);
+        HideLauncherBubble(*slot);
+    }
+    if (needUpdateHUD) {
+        UpdateHUD();
+        needUpdateHUD = false;
+    }
+    co_await oneSecond;
+
+    PlayCue("MamaHappy");
+    BigCatState = 5;
+    SetAnimation(5, stateIdx);
+    int boardCount = 0;
+    if (auto* list = _bubbleBoard ? _bubbleBoard->GetBubbleList() : nullptr) {
+        boardCount = static_cast<int>(list->size());
+        for (size_t i = list->size(); i-- > 0;) {
+            Bubble* b = (*list)[i];
+            if (b && b->gameObject()->activeInHierarchy() && !b->markedToKill)
+                StartSequence(TrackEnding(b->Drop({}, -1)));
+        }
+    }
+    if (boardCount > 0) co_await engine::Wait(static_cast<float>(boardCount) * 0.04f);
+    if (_bubbleBoard) _bubbleBoard->ClearBubbleList();
+
+    while (!lstQueueBubble.empty()) {
+        Bubble* b = lstQueueBubble.back();
+        auto* object = b->gameObject();
+        object->SetParent(BoardAttachPoint, true);
+        object->SetPosition(SlotPosition(WaitingPosition));
+        const float s = SlotScale();
+        object->SetLocalScale({s + 0.09f, s + 0.09f, 1});
+        object->SetActive(true);
+        lstQueueBubble.pop_back();
+        b->SetBubbleColor(engine::Random::Range(0, 4), 0, false, 0, -1);
+        StartSequence(TrackEnding(b->ShootUp(Scoring::SHOOT_UP_POINTS)));
+        needUpdateRemainBubble = true;
+        UpdateHUD();
+        co_await zeroPointOne;
+    }
+    co_await onePointThree;
+    if (FinishGameAnimator) {
+        FinishGameAnimator->gameObject()->SetActive(true);
+        FinishGameAnimator->Play("Win");
+    }
+    co_await threeSecond;
+
+    const int stars = StoreVictory();
+    coinNum = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
+    if (coinNumber) coinNumber->text = std::to_string(coinNum);
+    if (txtWinScore && manager())
+        txtWinScore->text = Scoring::FormatThousands(manager()->CurrentScore);
+    co_await zeroPointFive;
+    StartSequence(ShowWinMenuSequence(stars, stars));
+}
+
+int GameplayController::StoreVictory() {
+    GameManager* gm = manager();
+    if (!gm) return 0;
+    if (gm->CurrentHighScore < gm->CurrentScore) gm->CurrentHighScore = gm->CurrentScore;
+    const int stars = Scoring::StarsFor(gm->CurrentScore, gm->StarTargets);
+    const int level = GlobalData::GetCurrentLevel();
+    Utilities::PlayerPrefs::SetInt(Keys::LevelHighScore(level), gm->CurrentHighScore);
+    const int stored = Utilities::PlayerPrefs::GetInt(Keys::LevelStar(level), 0);
+    Utilities::PlayerPrefs::SetInt(Keys::LevelStar(level), std::max(stored, stars));
+    if (level + 1 <= Scoring::LAST_LEVEL) {
+        Utilities::PlayerPrefs::SetBool(Keys::LevelUnlocked(level + 1), true);
+        Utilities::PlayerPrefs::Flush();
+        LevelSelectController::NewUnlockedLevel = level + 1;
+        LevelSelectController::needUpdateMoveSquirrelIcon = true;
+    }
+    Utilities::PlayerPrefs::Flush();
+    return stars;
+}
+
+engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin) {
+    try {
+        Vorta::MyAds::ShowInterstitialAds();
+    } catch (...) {
+        // An ad that fails never stops the win popup.
+    }
+    co_await zeroPointFive;
+    PlayCue("Win");
+    int shown = coinNum;
+    coinNum += bonusCoin;
+    engine::SettingsStore::Instance().SetInt(Keys::Name(Keys::COIN), coinNum);
+    if (gameSceneController) gameSceneController->ShowWinMenu();
+    for (int i = 0; i < star && i < 3; ++i) {
+        if (auto* s = StarDisplay[static_cast<size_t>(i)]) {
+            s->SetActive(true);
+            if (auto* anim = s->GetComponent<engine::Animator>()) anim->Play("StarLight");
+        }
+        co_await zeroPointFour;
+        PlayCue("TallyStar");
+    }
+    for (int i = 0; i < bonusCoin; ++i) {
+        ++shown;
+        if (coinNumber) coinNumber->text = std::to_string(shown);
+        co_await engine::NextFrame{};
+    }
+    EndPopupShown = true;
+}
+
+engine::Sequence GameplayController::StartDefeatSequence() {
+    SetState(Configurations::STATE_LOSING);
+    if (waitToFinishTime > 0) co_await engine::Wait(waitToFinishTime);
+    for (Bubble* b : _flyingBubbles)
+        if (b) b->gameObject()->SetActive(false);
+    _flyingBubbles.clear();
+    HideLauncherBubble(_loadedBubble);
+    HideLauncherBubble(_waitingBubble);
+    PlayCue("MamaSad");
+    BigCatState = 4;
+    SetAnimation(4, stateIdx);
+    if (!lstQueueBubble.empty()) {
+        StartSequence(ShowLoseMenuSequence());
+        co_return;
+    }
+    co_await twoSecond;
+    if (booster) booster->ShowAddExtraBubblePopup();
+    while (ShopOpen()) co_await engine::EndOfFrame{};
+    if (!lstQueueBubble.empty()) {
+        gameEnded = false;
+        if (gameSceneController) gameSceneController->SetPauseInteractable(true);
+        BigCatState = 1;
+        SetState(Configurations::NOTHING);
+        SetAnimation(1, stateIdx);
+    } else {
+        StartSequence(ShowLoseMenuSequence());
+    }
+}
+
+engine::Sequence GameplayController::ShowLoseMenuSequence() {
+    for (Kid* kid : KitList) {
+        PlayCue("Cry");
+        if (kid && kid->Children[1]) kid->Children[1]->Play("idle");
+    }
+    co_await onePointThree;
+    if (GlobalData::gameMode == GlobalData::ENDLESS_MODE && _bubbleBoard) {
+        _bubbleBoard->DropEveryThing();
+        co_await twoSecond;
+    }
+    PlayCue("BadBoonLaugh");
+    if (FinishGameAnimator) {
+        FinishGameAnimator->gameObject()->SetActive(true);
+        FinishGameAnimator->Play("Lose");
+    }
+    co_await engine::Wait(1.2f);
+    PlayCue("Fail");
+    UpdateHUD();
+    co_await twoSecond;
+    co_await zeroPointFive;
+    coinNum = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
+    if (gameSceneController) gameSceneController->ShowLoseMenu();
+    EndPopupShown = true;
+}
