@@ -33,6 +33,9 @@ constexpr SDL_Color kBarColor{10, 8, 14, 255};
 // small resizes scale the existing textures, which looks the same.
 constexpr float kRasterScaleTolerance = 0.25f;
 constexpr int kMaxAtlasPage = 2048;
+// A text texture's line height is within a few percent of the asked one: drawn at its own size it
+// is a plain copy, and crisper than scaled.
+constexpr float kTextSnap = 0.04f;
 
 double MsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
@@ -72,6 +75,111 @@ void SnapSpan(float a, float b, int source, float tolerance, int& start, int& si
         start = static_cast<int>(std::lround(lo));
         size = static_cast<int>(std::lround(hi)) - start;
     }
+}
+
+// The part of a sprite item's quad that is drawn (its fill), in its object space.
+LocalRect SpriteLocal(const engine::DrawItem& item) {
+    const float hx = item.size.x / 2, hy = item.size.y / 2;
+    LocalRect local{-hx, -hy, hx, hy};
+    if (item.fill < 1) {
+        if (item.fillMethod == engine::FillMethod::Horizontal)
+            local.x1 = -hx + item.size.x * item.fill;
+        else
+            local.y1 = -hy + item.size.y * item.fill;
+    }
+    return local;
+}
+
+// The drawn part of a sprite's atlas pixels: the left (mirrored: right) or bottom part of a fill.
+SDL_Rect SpriteSource(const engine::DrawItem& item, SDL_Rect source) {
+    if (item.fill >= 1) return source;
+    const float fill = std::max(0.f, item.fill);
+    if (item.fillMethod == engine::FillMethod::Horizontal) {
+        const int w = static_cast<int>(std::lround(static_cast<float>(source.w) * fill));
+        if (item.flipX) source.x += source.w - w;
+        source.w = w;
+    } else {
+        const int h = static_cast<int>(std::lround(static_cast<float>(source.h) * fill));
+        source.y += source.h - h;
+        source.h = h;
+    }
+    return source;
+}
+
+bool IsEmpty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+long Area(const SDL_Rect& r) {
+    return IsEmpty(r) ? 0 : static_cast<long>(r.w) * r.h;
+}
+
+// Two dirty rectangles this close are drawn as one: a second pass over the items costs more than
+// the few pixels between them.
+constexpr int kMergeGap = 16;
+// More rectangles than this are merged pairwise (the cheapest union first).
+constexpr size_t kMaxDirtyRects = 6;
+// A dirty area above this share of the view is drawn as a whole frame.
+constexpr float kMaxDirtyShare = 0.6f;
+// Pixels around an item's quad that linear filtering, rounding and text outlines may touch.
+constexpr int kRectPadding = 2;
+
+bool NearEachOther(const SDL_Rect& a, const SDL_Rect& b) {
+    const SDL_Rect grown{a.x - kMergeGap, a.y - kMergeGap, a.w + 2 * kMergeGap,
+                         a.h + 2 * kMergeGap};
+    return SDL_HasIntersection(&grown, &b) == SDL_TRUE;
+}
+
+// Merges near rectangles until none are near each other and there are at most kMaxDirtyRects.
+void MergeRects(std::vector<SDL_Rect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j)
+                if (NearEachOther(rects[i], rects[j])) {
+                    rects[i] = Union(rects[i], rects[j]);
+                    rects.erase(rects.begin() + static_cast<long>(j));
+                    merged = true;
+                }
+    }
+    while (rects.size() > kMaxDirtyRects) {
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const long growth =
+                    Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+            }
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
+    }
+}
+
+// The same picture: every field alike, and the same string for a text (its index may move when
+// texts before it come or go).
+bool SameLook(const engine::DrawItem& a, const engine::DrawList& la, const engine::DrawItem& b,
+              const engine::DrawList& lb) {
+    engine::DrawItem bb = b;
+    bb.text = a.text;
+    if (!(a == bb)) return false;
+    if (a.kind != engine::DrawItem::Kind::Text) return a.text == b.text;
+    auto str = [](const engine::DrawItem& item,
+                  const engine::DrawList& list) -> const std::string* {
+        return item.text >= 0 && item.text < static_cast<int>(list.texts.size())
+                   ? &list.texts[static_cast<size_t>(item.text)]
+                   : nullptr;
+    };
+    const std::string *sa = str(a, la), *sb = str(b, lb);
+    return sa && sb ? *sa == *sb : sa == sb;
 }
 
 bool HasGpuRenderNode() {
@@ -168,7 +276,16 @@ struct SdlPlatform::Impl {
     Uint64 startCounter = SDL_GetPerformanceCounter();
     engine::DrawList last;
     bool presented = false;
+    // The software renderer redraws only what changed: each item's screen rectangle in the last
+    // presented frame (view pixels, empty when it drew nothing), by index into `last.items`.
+    std::vector<SDL_Rect> lastRects, nextRects;
+    std::vector<bool> nextExact;  // by index into the list being presented: see ItemRect
+    std::unordered_map<uint64_t, size_t> lastIndex;  // item order -> index into `last.items`
+    std::vector<bool> lastMatched;
+    std::vector<SDL_Rect> dirty;
+    std::vector<SDL_Rect> shown;  // the dirty rectangles in window pixels
     SdlStartupStats stats;
+    SdlPresentStats presents;
 
     PointerInput pointer;
 
@@ -200,7 +317,41 @@ struct SdlPlatform::Impl {
     bool UpdateView();
     bool BuildAtlas();
     void HandleEvent(const SDL_Event& e, engine::InputFrame& frame);
+    // A rebuilt atlas (new art, or a view scale far from the atlas's) changes every sprite's
+    // texture: true when that happened, and the whole frame must be drawn again.
+    bool PrepareAtlas();
+    // The whole frame: the bars beside the view and every item.
     void Draw(const engine::DrawList& list);
+    // The items of `list` whose rectangle meets `clip` (view pixels, null: all), over the
+    // background, with everything outside `clip` left as it is.
+    void DrawItems(const engine::DrawList& list, const SDL_Rect* clip);
+    void DrawListItem(const engine::DrawItem& item, const engine::DrawList& list);
+    // The screen rectangle (view pixels) that `item` may touch when drawn, padded for filtering
+    // and outlines and cut to the view; empty when it draws nothing.
+    // `exact` tells whether a clip cuts its pixels exactly as drawn whole: SDL's scaled copy
+    // samples a clipped copy from a slightly different place, so a scaled copy is only drawn
+    // whole.
+    SDL_Rect ItemRect(const engine::DrawItem& item, const engine::DrawList& list, bool& exact);
+    // Grows the dirty rectangles over every item they cut that is not cut exactly.
+    void CoverInexactItems();
+    // Sends only the dirty rectangles of the window surface to the display: the software
+    // renderer's present would send all of it, which costs more than drawing a small change.
+    void ShowDirty();
+    // Fills `dirty` with a few rectangles covering every difference between the last presented
+    // frame and `list`; false when the whole frame must be drawn again instead.
+    bool PlanDirty(const engine::DrawList& list);
+    // The software renderer's frame: without a buffer swap the window keeps the last frame's
+    // pixels, so only what changed since is drawn again, each rectangle clipped, over the
+    // untouched rest. True when it drew only the dirty rectangles, false for a whole frame.
+    bool DrawChanges(const engine::DrawList& list);
+    struct TextPlacement {
+        const TextCache::Entry* entry = nullptr;
+        LocalRect local{};
+        SDL_Color color{};
+    };
+    // The texture a text item draws and where, in its object space; false when it draws nothing.
+    bool PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
+                   const std::string& str, TextPlacement& out);
     void DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam);
     void DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
                   const std::string& str);
@@ -210,6 +361,9 @@ struct SdlPlatform::Impl {
     // rectangle copy, far cheaper on the CPU than two textured triangles. False for a rotated item.
     bool CopyItem(SDL_Texture* texture, const engine::DrawItem& item, const engine::CameraView& cam,
                   LocalRect local, SDL_Rect source, bool mirrored, const CopyStyle& style);
+    // Where CopyItem puts `source` pixels for an unrotated item (view pixels); false when rotated.
+    bool CopyDestination(const engine::DrawItem& item, const engine::CameraView& cam,
+                         LocalRect local, SDL_Rect source, float snapFraction, SDL_Rect& dst) const;
     void SetTextureState(SDL_Texture* texture, SDL_Color mod, SDL_BlendMode blend);
     // The view's background is filled just before the first thing drawn over it, so that a
     // first item hiding the whole view can spare it.
@@ -518,14 +672,12 @@ void SdlPlatform::Impl::AddQuad(SDL_Texture* texture, const engine::DrawItem& it
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
 }
 
-bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& item,
-                                 const engine::CameraView& cam, LocalRect local, SDL_Rect source,
-                                 bool mirrored, const CopyStyle& style) {
+bool SdlPlatform::Impl::CopyDestination(const engine::DrawItem& item, const engine::CameraView& cam,
+                                        LocalRect local, SDL_Rect source, float snapFraction,
+                                        SDL_Rect& dst) const {
     const float* m = item.m;
     constexpr float kSkew = 1e-5f;  // a half turn leaves float noise of about 1e-7 here
     if (std::fabs(m[1]) > kSkew || std::fabs(m[2]) > kSkew) return false;
-    Flush();  // keeps the draw order with triangles queued before
-    if (source.w <= 0 || source.h <= 0) return true;
     const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
     auto screenX = [&](float lx) {
         return static_cast<float>(view.w) / 2 + (m[0] * lx + m[4] - cam.position.x) * ppu;
@@ -534,12 +686,22 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
         return static_cast<float>(view.h) / 2 - (m[3] * ly + m[5] - cam.position.y) * ppu;
     };
     auto tolerance = [&](int pixels) {
-        return std::max(1.f, style.snapFraction * static_cast<float>(pixels));
+        return std::max(1.f, snapFraction * static_cast<float>(pixels));
     };
-    SDL_Rect dst;
     SnapSpan(screenX(local.x0), screenX(local.x1), source.w, tolerance(source.w), dst.x, dst.w);
     SnapSpan(screenY(local.y0), screenY(local.y1), source.h, tolerance(source.h), dst.y, dst.h);
+    return true;
+}
+
+bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& item,
+                                 const engine::CameraView& cam, LocalRect local, SDL_Rect source,
+                                 bool mirrored, const CopyStyle& style) {
+    SDL_Rect dst;
+    if (!CopyDestination(item, cam, local, source, style.snapFraction, dst)) return false;
+    Flush();  // keeps the draw order with triangles queued before
+    if (source.w <= 0 || source.h <= 0) return true;
     if (dst.w <= 0 || dst.h <= 0) return true;
+    const float* m = item.m;
     const bool blend = !style.opaque || style.mod.a != 255;
     // The first copy of a frame that hides the whole view (the sky) makes its fill unneeded.
     const bool coversView =
@@ -561,30 +723,12 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
 void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam) {
     const SpriteAtlas::Region& r = atlas->Get(item.sprite);
     const float hx = item.size.x / 2, hy = item.size.y / 2;
-    LocalRect local{-hx, -hy, hx, hy};
-    if (item.fill < 1) {
-        if (item.fillMethod == engine::FillMethod::Horizontal)
-            local.x1 = -hx + item.size.x * item.fill;
-        else
-            local.y1 = -hy + item.size.y * item.fill;
-    }
+    const LocalRect local = SpriteLocal(item);
     const SDL_Color color = ToSdl(item.color);
     if (softwareRenderer) {
-        // The drawn part of the texture: the left (mirrored: right) or bottom part of a fill.
-        SDL_Rect source = r.pixels;
-        if (item.fill < 1) {
-            const float fill = std::max(0.f, item.fill);
-            if (item.fillMethod == engine::FillMethod::Horizontal) {
-                const int w = static_cast<int>(std::lround(static_cast<float>(source.w) * fill));
-                if (item.flipX) source.x += source.w - w;
-                source.w = w;
-            } else {
-                const int h = static_cast<int>(std::lround(static_cast<float>(source.h) * fill));
-                source.y += source.h - h;
-                source.h = h;
-            }
-        }
-        if (CopyItem(r.texture, item, cam, local, source, item.flipX, {color, r.opaque, 0})) return;
+        if (CopyItem(r.texture, item, cam, local, SpriteSource(item, r.pixels), item.flipX,
+                     {color, r.opaque, 0}))
+            return;
     }
     // Texture coordinates follow the drawn part, mirrored for a flipped sprite.
     auto u = [&](float lx) {
@@ -599,9 +743,9 @@ void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::C
             color);
 }
 
-void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
-                                 const std::string& str) {
-    if (str.empty() || item.fontSize <= 0) return;
+bool SdlPlatform::Impl::PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
+                                  const std::string& str, TextPlacement& out) {
+    if (str.empty() || item.fontSize <= 0) return false;
     // Text scaled up by its matrix (a popup's bounce) is rendered larger so it stays crisp; the
     // steps keep an animation from making a new texture every frame.
     const float scale = std::hypot(item.m[2], item.m[3]);
@@ -617,7 +761,7 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
         textureStates.clear();
         textReleases = text->releases();
     }
-    if (!e) return;
+    if (!e) return false;
     const float k =
         item.fontSize / static_cast<float>(e->lineHeight);  // world units per texture pixel
     const float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k,
@@ -625,10 +769,17 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
     float x0 = -w / 2;
     if (item.align == engine::TextAlign::Left) x0 = -o;
     if (item.align == engine::TextAlign::Right) x0 = -w + o;
-    const LocalRect local{x0, -h / 2, x0 + w, h / 2};
-    // The texture's line height is within a few percent of the asked one: drawn at its own size
-    // it is a plain copy, and crisper than scaled.
-    constexpr float kTextSnap = 0.04f;
+    out = {e, {x0, -h / 2, x0 + w, h / 2}, color};
+    return true;
+}
+
+void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
+                                 const std::string& str) {
+    TextPlacement placed;
+    if (!PlaceText(item, cam, str, placed)) return;
+    const TextCache::Entry* e = placed.entry;
+    const LocalRect local = placed.local;
+    const SDL_Color color = placed.color;
     if (softwareRenderer && CopyItem(e->texture, item, cam, local, {0, 0, e->w, e->h}, false,
                                      {{255, 255, 255, color.a}, false, kTextSnap}))
         return;
@@ -636,11 +787,17 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
     Flush();
 }
 
-void SdlPlatform::Impl::Draw(const engine::DrawList& list) {
-    if (engine::Sprites::Count() != atlas->spriteCount()) BuildAtlas();
+bool SdlPlatform::Impl::PrepareAtlas() {
     const float ppu = static_cast<float>(view.h) / 10.f;
-    if (std::fabs(ppu / atlas->pixelsPerUnit() - 1.f) > kRasterScaleTolerance) BuildAtlas();
+    if (engine::Sprites::Count() == atlas->spriteCount() &&
+        std::fabs(ppu / atlas->pixelsPerUnit() - 1.f) <= kRasterScaleTolerance)
+        return false;
+    BuildAtlas();
+    return true;
+}
 
+void SdlPlatform::Impl::Draw(const engine::DrawList& list) {
+    PrepareAtlas();
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, kBarColor.r, kBarColor.g, kBarColor.b, 255);
     if (softwareRenderer) {
@@ -654,32 +811,194 @@ void SdlPlatform::Impl::Draw(const engine::DrawList& list) {
     } else {
         SDL_RenderClear(renderer);
     }
+    DrawItems(list, nullptr);
+}
+
+void SdlPlatform::Impl::DrawListItem(const engine::DrawItem& item, const engine::DrawList& list) {
+    const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
+    if (item.kind == engine::DrawItem::Kind::Text) {
+        if (item.text >= 0 && item.text < static_cast<int>(list.texts.size()))
+            DrawText(item, cam, list.texts[static_cast<size_t>(item.text)]);
+    } else {
+        DrawSprite(item, cam);
+    }
+}
+
+void SdlPlatform::Impl::DrawItems(const engine::DrawList& list, const SDL_Rect* clip) {
     const SDL_Rect rect{view.x, view.y, view.w, view.h};
     SDL_RenderSetViewport(renderer, &rect);
+    if (clip) SDL_RenderSetClipRect(renderer, clip);
     background = ToSdl(list.world.background);
     backgroundPending = true;
-    for (const auto& item : list.items) {
-        const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
-        if (item.kind == engine::DrawItem::Kind::Text) {
-            if (item.text >= 0 && item.text < static_cast<int>(list.texts.size()))
-                DrawText(item, cam, list.texts[static_cast<size_t>(item.text)]);
-        } else {
-            DrawSprite(item, cam);
-        }
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        // The rectangles are those of `list` whenever a clip is given (see PlanDirty).
+        if (clip && !SDL_HasIntersection(clip, &nextRects[i])) continue;
+        DrawListItem(list.items[i], list);
     }
     Flush();
     PaintBackground();
+    if (clip) SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
 }
 
+SDL_Rect SdlPlatform::Impl::ItemRect(const engine::DrawItem& item, const engine::DrawList& list,
+                                     bool& exact) {
+    const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
+    LocalRect local;
+    SDL_Rect copied{0, 0, 0, 0};
+    exact = true;
+    if (item.kind == engine::DrawItem::Kind::Text) {
+        if (item.text < 0 || item.text >= static_cast<int>(list.texts.size())) return copied;
+        TextPlacement placed;
+        if (!PlaceText(item, cam, list.texts[static_cast<size_t>(item.text)], placed))
+            return copied;
+        local = placed.local;
+        // A text copy is drawn at its texture's own size, which may pass the quad by a few pixels.
+        const SDL_Rect source{0, 0, placed.entry->w, placed.entry->h};
+        if (!CopyDestination(item, cam, local, source, kTextSnap, copied)) copied = {0, 0, 0, 0};
+        exact = IsEmpty(copied) || (copied.w == source.w && copied.h == source.h);
+    } else {
+        local = SpriteLocal(item);
+        const SDL_Rect source = SpriteSource(item, atlas->Get(item.sprite).pixels);
+        SDL_Rect dst;
+        if (CopyDestination(item, cam, local, source, 0, dst))
+            exact = dst.w == source.w && dst.h == source.h;
+    }
+    const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
+    const float* m = item.m;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (float lx : {local.x0, local.x1})
+        for (float ly : {local.y0, local.y1}) {
+            const float wx = m[0] * lx + m[2] * ly + m[4], wy = m[1] * lx + m[3] * ly + m[5];
+            const float sx = static_cast<float>(view.w) / 2 + (wx - cam.position.x) * ppu;
+            const float sy = static_cast<float>(view.h) / 2 - (wy - cam.position.y) * ppu;
+            x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+            y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+        }
+    if (!(x1 > x0) || !(y1 > y0)) return {0, 0, 0, 0};  // nothing drawn (or not a number)
+    // Far off the view a float would not fit an int: cut to the view first.
+    const float vw = static_cast<float>(view.w), vh = static_cast<float>(view.h);
+    if (x1 < 0 || y1 < 0 || x0 > vw || y0 > vh) return {0, 0, 0, 0};
+    SDL_Rect quad;
+    quad.x = static_cast<int>(std::floor(std::max(x0, -1.f)));
+    quad.y = static_cast<int>(std::floor(std::max(y0, -1.f)));
+    quad.w = static_cast<int>(std::ceil(std::min(x1, vw + 1))) - quad.x;
+    quad.h = static_cast<int>(std::ceil(std::min(y1, vh + 1))) - quad.y;
+    SDL_Rect out = Union(quad, copied);
+    out = {out.x - kRectPadding, out.y - kRectPadding, out.w + 2 * kRectPadding,
+           out.h + 2 * kRectPadding};
+    const SDL_Rect whole{0, 0, view.w, view.h};
+    SDL_Rect cut;
+    return SDL_IntersectRect(&out, &whole, &cut) ? cut : SDL_Rect{0, 0, 0, 0};
+}
+
+void SdlPlatform::Impl::CoverInexactItems() {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (SDL_Rect& r : dirty)
+            for (size_t i = 0; i < nextRects.size(); ++i) {
+                const SDL_Rect& item = nextRects[i];
+                if (nextExact[i] || !SDL_HasIntersection(&r, &item)) continue;
+                const SDL_Rect both = Union(r, item);
+                if (both.x == r.x && both.y == r.y && both.w == r.w && both.h == r.h) continue;
+                r = both;
+                grown = true;
+            }
+        // Grown rectangles may now overlap: merged, they may cut other items.
+        if (grown) MergeRects(dirty);
+    }
+}
+
+void SdlPlatform::Impl::ShowDirty() {
+    SDL_RenderFlush(renderer);  // the software renderer draws its queued commands now
+    if (dirty.empty()) return;
+    shown.assign(dirty.begin(), dirty.end());
+    for (SDL_Rect& r : shown) r.x += view.x, r.y += view.y;
+    if (SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size())) != 0)
+        SDL_RenderPresent(renderer);
+}
+
+bool SdlPlatform::Impl::PlanDirty(const engine::DrawList& list) {
+    dirty.clear();
+    if (!(list.world == last.world) || !(list.overlay == last.overlay)) return false;
+    lastIndex.clear();
+    for (size_t j = 0; j < last.items.size(); ++j)
+        if (!lastIndex.emplace(last.items[j].order, j).second) return false;  // orders repeat
+    lastMatched.assign(last.items.size(), false);
+    auto add = [&](const SDL_Rect& r) {
+        if (!IsEmpty(r)) dirty.push_back(r);
+    };
+    size_t previous = 0;
+    bool any = false;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const auto found = lastIndex.find(list.items[i].order);
+        if (found == lastIndex.end()) {
+            add(nextRects[i]);
+            continue;
+        }
+        const size_t j = found->second;
+        // Items kept in a new relative order would need everything between them drawn again.
+        if (any && j <= previous) return false;
+        previous = j, any = true;
+        lastMatched[j] = true;
+        if (!SameLook(last.items[j], last, list.items[i], list)) {
+            add(lastRects[j]);
+            add(nextRects[i]);
+        }
+    }
+    for (size_t j = 0; j < last.items.size(); ++j)
+        if (!lastMatched[j]) add(lastRects[j]);
+    MergeRects(dirty);
+    CoverInexactItems();
+    long area = 0;
+    for (const SDL_Rect& r : dirty) area += Area(r);
+    return static_cast<float>(area) <=
+           kMaxDirtyShare * static_cast<float>(Area({0, 0, view.w, view.h}));
+}
+
+bool SdlPlatform::Impl::DrawChanges(const engine::DrawList& list) {
+    const bool atlasRebuilt = PrepareAtlas();
+    nextRects.resize(list.items.size());
+    nextExact.resize(list.items.size());
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        bool exact = true;
+        nextRects[i] = ItemRect(list.items[i], list, exact);
+        nextExact[i] = exact;
+    }
+    const bool full = !presented || redraw || atlasRebuilt || !PlanDirty(list);
+    if (full) {
+        Draw(list);
+        ++presents.fullFrames;
+        presents.lastPixels = Area({0, 0, view.w, view.h});
+    } else {
+        presents.lastPixels = 0;
+        for (const SDL_Rect& r : dirty) {
+            DrawItems(list, &r);
+            presents.lastPixels += Area(r);
+        }
+        ++presents.partialFrames;
+    }
+    std::swap(lastRects, nextRects);
+    return !full;
+}
+
 void SdlPlatform::Present(const engine::DrawList& list) {
-    _impl->UpdateView();
-    _impl->Draw(list);
-    SDL_RenderPresent(_impl->renderer);
+    Impl& d = *_impl;
+    d.UpdateView();
+    if (!d.softwareRenderer) {
+        d.Draw(list);  // a GPU's back buffer is undefined after a swap: always a whole frame
+        ++d.presents.fullFrames;
+        d.presents.lastPixels = Area({0, 0, d.view.w, d.view.h});
+        SDL_RenderPresent(d.renderer);
+    } else if (d.DrawChanges(list)) {
+        d.ShowDirty();
+    } else {
+        SDL_RenderPresent(d.renderer);
+    }
     // Kept so a screenshot can draw this frame again instead of reading back every frame.
-    _impl->last = list;
-    _impl->presented = true;
-    _impl->redraw = false;
+    d.last = list;
+    d.presented = true;
+    d.redraw = false;
 }
 
 std::optional<RgbaImage> SdlPlatform::CaptureFrame() {
@@ -689,6 +1008,10 @@ std::optional<RgbaImage> SdlPlatform::CaptureFrame() {
     }
     // Read before presenting: after a present the back buffer's content is undefined.
     _impl->Draw(_impl->last);
+    return ReadWindowPixels();
+}
+
+std::optional<RgbaImage> SdlPlatform::ReadWindowPixels() {
     RgbaImage image;
     image.width = _impl->outW;
     image.height = _impl->outH;
@@ -739,6 +1062,9 @@ ViewRect SdlPlatform::gameView() const {
 }
 const SdlStartupStats& SdlPlatform::startupStats() const {
     return _impl->stats;
+}
+const SdlPresentStats& SdlPlatform::presentStats() const {
+    return _impl->presents;
 }
 void SdlPlatform::ResizeWindow(int width, int height) {
     SDL_SetWindowSize(_impl->window, width, height);

@@ -61,6 +61,15 @@ struct SdlStartupStats {
     std::string rendererReason;  // what chose it: the environment, the option, or what auto found
 };
 
+// How the presents went. The software renderer draws again only the rectangles that changed
+// since the last frame; a whole frame when nothing was shown yet, the window or a camera moved,
+// items changed places in the draw order, or most of the view changed.
+struct SdlPresentStats {
+    int64_t fullFrames = 0;
+    int64_t partialFrames = 0;
+    int64_t lastPixels = 0;  // game-view pixels the last present drew again
+};
+
 class SdlPlatform : public engine::Platform {
   public:
     // Null, with one error logged, when SDL video, a renderer or the game's font is missing: the
@@ -80,6 +89,10 @@ class SdlPlatform : public engine::Platform {
     // The last presented frame drawn again and read back (screenshots, tests); empty (logged)
     // when nothing was presented yet or the renderer cannot read pixels.
     std::optional<RgbaImage> CaptureFrame();
+    // What the window shows now, read back without drawing anything (tests of partial frames);
+    // only the software renderer keeps its frame after a present.
+    std::optional<RgbaImage> ReadWindowPixels();
+    const SdlPresentStats& presentStats() const;
     // The game view inside the renderer's output, in pixels.
     ViewRect gameView() const;
     const SdlStartupStats& startupStats() const;

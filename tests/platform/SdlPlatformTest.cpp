@@ -1,12 +1,14 @@
 // The SDL backend drawing real frames off screen: sprites where the camera puts them, fill,
-// flip, tint and straight alpha, the placeholder for missing art, text alignment, screenshots
-// and the mixer's voices.
+// flip, tint and straight alpha, the placeholder for missing art, text alignment, screenshots,
+// partial frames on the software renderer and the mixer's voices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/Log.h"
 #include "platform/sdl/SdlAudio.h"
@@ -412,6 +414,120 @@ TEST_P(SdlPlatformTest, EachVoiceStopsOnlyItsOwnSound) {
     audio->Submit({{K::Stop, 99}, {K::Play, 3, 12345}});  // unknown voice and clip change nothing
     EXPECT_TRUE(audio->VoicePlaying(2));
     EXPECT_FALSE(audio->VoicePlaying(3));
+}
+
+// ---- Partial frames on the software renderer ------------------------------------------------
+
+// Frame A and frame B of a small scene: B moves one sprite, tints another, removes one, adds one
+// and changes a label, beside items that stay and that the redrawn rectangles cut (a scaled, a
+// turned, a mirrored and a filled sprite, and a translucent one over the moved sprite).
+struct PartialFrames {
+    DrawList a, b;
+};
+
+PartialFrames TwoFrames() {
+    auto item = [](DrawItem d, uint64_t order) {
+        d.order = order;
+        return d;
+    };
+    DrawItem scaled = item(Sprite("red_green", -1, 2), 1);
+    scaled.m[0] = 1.5f, scaled.m[3] = 1.37f;
+    DrawItem turned = item(Sprite("red_top", 0.9f, -1.3f), 2);
+    turned.m[0] = turned.m[3] = 0.8f, turned.m[1] = 0.6f, turned.m[2] = -0.6f;
+    DrawItem moving = item(Sprite("red_green", -0.5f, 2.3f), 3);
+    DrawItem veil = item(Sprite("half_red", -0.8f, 2.5f, 1.2f, 0.8f), 4);
+    DrawItem tinted = item(Sprite("red", 1, 0.5f), 5);
+    DrawItem mirrored = item(Sprite("red_green", 1.6f, 0.9f), 9);
+    mirrored.flipX = true;
+    DrawItem filled = item(Sprite("red_green", 0.9f, 1.1f), 10);
+    filled.fill = 0.7f;
+    DrawItem removed = item(Sprite("red_top", -1.5f, -1), 6);
+    DrawItem label = item({}, 7);
+    label.kind = DrawItem::Kind::Text;
+    label.layer = engine::RenderLayer::Overlay;
+    label.fontSize = 0.45f;
+    label.outline = true;
+    label.color = Color::White();
+    label.m[5] = -3.6f;
+    label.text = 0;
+    PartialFrames f;
+    f.a = Scene({scaled, turned, moving, veil, mirrored, tinted, filled, removed, label});
+    f.a.texts = {"Score 10"};
+    moving.m[4] += 0.3f, moving.m[5] -= 0.2f;
+    tinted.color = {0.4f, 0.8f, 1, 0.7f};
+    DrawItem added = item(Sprite("red_top", 0.3f, -0.6f, 0.6f, 0.9f), 8);
+    label.text = 1;  // a text before it comes: its index moves as well as its string
+    f.b = Scene({scaled, turned, moving, veil, mirrored, tinted, filled, added, label});
+    f.b.texts = {"unused", "Score 1250"};
+    return f;
+}
+
+// The largest difference of any channel between two images of the same size.
+int MaxDifference(const platform::RgbaImage& x, const platform::RgbaImage& y) {
+    if (x.width != y.width || x.height != y.height) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < x.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int{x.rgba[i]} - int{y.rgba[i]}));
+    return worst;
+}
+
+TEST_P(SdlPlatformTest, APartialFrameShowsWhatAWholeFrameWould) {
+    if (GetParam() != platform::RendererChoice::Software)
+        GTEST_SKIP() << "the GPU renderer draws whole frames";
+    const PartialFrames f = TwoFrames();
+    const auto wholeB = Render(f.b);  // the first present draws the whole frame
+    const auto wholeA = Render(f.a);
+    ASSERT_GT(MaxDifference(wholeA, wholeB), 100) << "the frames must differ";
+
+    const auto before = platform->presentStats();
+    platform->Present(f.a);
+    platform->Present(f.b);
+    const auto& after = platform->presentStats();
+    EXPECT_EQ(after.partialFrames, before.partialFrames + 2);
+    EXPECT_LT(after.lastPixels, 480 * 800 / 3) << "only the changed parts are drawn again";
+    const auto shown = platform->ReadWindowPixels();
+    ASSERT_TRUE(shown);
+    EXPECT_LE(MaxDifference(*shown, wholeB), 1);
+
+    // A screenshot draws the whole frame again: the same picture.
+    const std::string path = (art / "partial.png").string();
+    ASSERT_TRUE(platform->SaveScreenshot(path));
+    platform::RgbaImage saved;
+    ASSERT_TRUE(platform::LoadPng(path, saved));
+    EXPECT_LE(MaxDifference(saved, wholeB), 1);
+}
+
+TEST_P(SdlPlatformTest, AFrameThatMovesTooMuchIsDrawnWhole) {
+    if (GetParam() != platform::RendererChoice::Software)
+        GTEST_SKIP() << "the GPU renderer draws whole frames";
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> change;
+    };
+    const Case cases[] = {
+        {"camera moved", [](DrawList& l) { l.world.position.y += 0.25f; }},
+        {"overlay camera moved", [](DrawList& l) { l.overlay.position.x -= 0.1f; }},
+        {"items swapped places", [](DrawList& l) { std::swap(l.items[2], l.items[3]); }},
+        {"most of the view changed",
+         [](DrawList& l) {
+             DrawItem cover = Sprite("red", 0, 0, 5.8f, 9.8f);
+             cover.order = 99;
+             l.items.insert(l.items.begin() + 2, cover);
+         }},
+    };
+    for (const auto& c : cases) {
+        const PartialFrames f = TwoFrames();
+        DrawList changed = f.a;
+        c.change(changed);
+        const auto whole = Render(changed);
+        Render(f.a);
+        const auto full = platform->presentStats().fullFrames;
+        platform->Present(changed);
+        EXPECT_EQ(platform->presentStats().fullFrames, full + 1) << c.what;
+        const auto shown = platform->ReadWindowPixels();
+        ASSERT_TRUE(shown);
+        EXPECT_LE(MaxDifference(*shown, whole), 1) << c.what;
+    }
 }
 
 }  // namespace
