@@ -1,5 +1,6 @@
 // Start-up of the window backend: SDL, the font, audio and every sprite of assets/art rasterised
-// into the atlas, up to the first presented frame, off screen. Also the cost of one busy frame.
+// into the atlas, up to the first presented frame, off screen. Also the cost of one busy frame, and
+// of a frame in which one small sprite moved, drawn whole or only where it changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -102,5 +103,40 @@ BENCHMARK(BM_SdlPresentBusyFrame)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+// Every art sprite on SDL's software renderer, with one bubble-sized sprite moving a little each
+// frame: argument 1 draws only the rectangles that changed, 0 the whole frame.
+void BM_SdlPresentOneSpriteMoved(benchmark::State& state) {
+    UseOffscreenDrivers();
+    engine::Sprites::Clear();
+    engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
+    platform::SdlOptions options;
+    options.renderer = platform::RendererChoice::Software;
+    options.vsync = false;
+    options.partialFrames = state.range(0) != 0;
+    auto platform = platform::SdlPlatform::Create(options);
+    if (!platform) {
+        state.SkipWithError("the SDL backend did not start");
+        return;
+    }
+    engine::DrawList list = EveryArtSprite();
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i].order = i + 1;
+    engine::DrawItem& moving = list.items[list.items.size() / 2];
+    moving.size = {0.5f, 0.5f};
+    platform->Present(list);
+    int frame = 0;
+    for (auto _ : state) {
+        moving.m[4] = 0.05f * static_cast<float>(frame++ % 8);
+        platform->Present(list);
+    }
+    const auto& stats = platform->presentStats();
+    state.counters["partial_frames"] = static_cast<double>(stats.partialFrames);
+    state.counters["pixels"] = static_cast<double>(stats.lastPixels);
+}
+BENCHMARK(BM_SdlPresentOneSpriteMoved)
+    ->ArgName("partial")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

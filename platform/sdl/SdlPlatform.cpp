@@ -965,7 +965,8 @@ bool SdlPlatform::Impl::DrawChanges(const engine::DrawList& list) {
         nextRects[i] = ItemRect(list.items[i], list, exact);
         nextExact[i] = exact;
     }
-    const bool full = !presented || redraw || atlasRebuilt || !PlanDirty(list);
+    const bool full =
+        !options.partialFrames || !presented || redraw || atlasRebuilt || !PlanDirty(list);
     if (full) {
         Draw(list);
         ++presents.fullFrames;

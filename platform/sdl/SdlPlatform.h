@@ -38,6 +38,9 @@ struct SdlOptions {
     // SDL_VIDEODRIVER=offscreen, whose GL surface keeps its size.
     RendererChoice renderer = RendererChoice::Auto;
     std::string fontPath;  // empty: DejaVu Sans Bold through fontconfig
+    // The software renderer draws again only what changed since the last frame; off, it draws
+    // every frame whole (for comparing the two).
+    bool partialFrames = true;
 };
 
 // Pixels read back from the renderer: RGBA bytes, rows top-down.
