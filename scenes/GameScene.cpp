@@ -283,13 +283,3 @@ void BuildGameScene(World& world) {
 void RegisterGameScene(World& world) {
     world.RegisterScene("GameScene", BuildGameScene);
 }
-
-void ClearGameSceneStatics() {
-    GameplayController::Instance = nullptr;
-    GameManager::currentInstance = nullptr;
-    GameSceneController::instance = nullptr;
-    AudioClipManager::instance = nullptr;
-    TutorialController::instance = nullptr;
-    CartController::instance = nullptr;
-    BubblePrefabManager::_instance = nullptr;
-}

@@ -11,7 +11,3 @@ void BuildGameScene(engine::World& world);
 
 // Registers "GameScene" with the world, with the templates and clips it uses.
 void RegisterGameScene(engine::World& world);
-
-// Forgets the scene scripts' static instances (a World's end does not run their OnDestroy):
-// headless sessions and tests call it after their World is gone.
-void ClearGameSceneStatics();

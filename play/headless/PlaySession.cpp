@@ -27,7 +27,6 @@ PlaySession::PlaySession(int level, uint64_t seed, std::optional<MapData> custom
     GlobalData::gameMode = GlobalData::PUZZLE_MODE;
     if (custom) _custom = std::make_unique<MapData>(std::move(*custom));
     GameplayController::LevelOverride = _custom.get();
-    ClearGameSceneStatics();
     _world = std::make_unique<engine::World>();
     RegisterGameScene(*_world);
     _world->LoadScene("GameScene");
@@ -36,7 +35,6 @@ PlaySession::PlaySession(int level, uint64_t seed, std::optional<MapData> custom
 
 PlaySession::~PlaySession() {
     _world.reset();
-    ClearGameSceneStatics();
     GameplayController::LevelOverride = nullptr;
 }
 

@@ -31,7 +31,6 @@ class PlayTest : public ::testing::Test {
         GlobalData::gameMode = GlobalData::PUZZLE_MODE;
     }
     void TearDown() override {
-        ClearGameSceneStatics();
         Utilities::PlayerPrefs::DeleteAll();
         std::filesystem::remove_all(_dataDir);
     }

@@ -220,7 +220,6 @@ TEST_F(PlayFlowTest, VictoryKeysKeepTheBestAndStopAtTheLastLevel) {
         EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelStar(c.level)), c.wantStars) << c.level;
         EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelHighScore(c.level)), c.wantBest);
         EXPECT_EQ(Utilities::PlayerPrefs::HasKey(Keys::LevelUnlocked(c.level + 1)), c.unlock);
-        ClearGameSceneStatics();
     }
 }
 
