@@ -140,6 +140,7 @@ class BubbleBoard : public IBubbleBoard {
     // Takes a bubble off the controller's morph, smoke or cannon list; true when it was on one.
     bool LeaveTurnLists(Bubble* b);
     // The free cell nearest to a local point (the fallback of a shot that cannot back up).
+    void TakeFromFlight(Bubble* root);
     void NearestFreeCell(engine::Vector3 local, int& x, int& y, int& r) const;
     void EnsureRows(int r);
     void ClearCell(Bubble* b);

@@ -141,8 +141,8 @@ void BubbleBoard::CalculateVelocity(Bubble* root, Bubble* b) {
     root->velocity = {v.x, -v.y};
 }
 
-void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble* /*metBubble*/) {
-    const float R = Bubble::BUBBLE_RADIUS;
+// A landed shot stops flying and becomes a board bubble, keeping where it is in the world.
+void BubbleBoard::TakeFromFlight(Bubble* root) {
     movingDelay = 0;
     if (_gameplayController) {
         std::erase(_gameplayController->_flyingBubbles, root);
@@ -150,9 +150,14 @@ void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble* /*metBubble*/) {
     }
     GameplayController::DROP_DELAY_TIME = 0;
     root->isMoving = false;
+    root->gameObject()->SetTag("bubble");
+    root->gameObject()->SetParent(gameObject(), true);
+}
+
+void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble* /*metBubble*/) {
+    const float R = Bubble::BUBBLE_RADIUS;
+    TakeFromFlight(root);
     SceneObject* obj = root->gameObject();
-    obj->SetTag("bubble");
-    obj->SetParent(gameObject(), true);
 
     Vector2 step = root->velocity / 10.f;
     // A shot with no velocity backs up towards the bottom, where free cells always exist.
@@ -209,15 +214,7 @@ void BubbleBoard::NearestFreeCell(Vector3 local, int& x, int& y, int& r) const {
 }
 
 void BubbleBoard::AddFlyingBubble(Bubble* root, int x, int y) {
-    movingDelay = 0;
-    if (_gameplayController) {
-        std::erase(_gameplayController->_flyingBubbles, root);
-        _gameplayController->waitToFinishTime = 0;
-    }
-    GameplayController::DROP_DELAY_TIME = 0;
-    root->isMoving = false;
-    root->gameObject()->SetTag("bubble");
-    root->gameObject()->SetParent(gameObject(), true);
+    TakeFromFlight(root);
     const int r = mapData.mapSizeY - y;
     EnsureRows(r);
     AppendFlyingBubble(root, x, y, r);
