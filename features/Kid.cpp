@@ -6,6 +6,7 @@
 #include "engine/Animation.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/TickTimer.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "play/GameManager.h"
@@ -94,9 +95,10 @@ engine::Sequence Kid::tweenTo(Vector3 dest, float duration, float delay, Vector3
     if (Children[1]) Children[1]->Play("fly_0" + std::to_string(engine::Random::Range(1, 6)));
     StartSequence(NonActiveObj(2.8f));
     const Vector3 start = _transform->position();
-    float elapsed = 0;
-    while (Vector3::Distance(_transform->position(), dest) >= 0.05f && elapsed < duration) {
-        elapsed += engine::Time::deltaTime();
+    engine::TickTimer timer(duration);
+    while (Vector3::Distance(_transform->position(), dest) >= 0.05f && timer.running()) {
+        timer.Step();
+        const float elapsed = timer.elapsed();
         const float half = duration * 0.5f;
         float arc = 0;
         if (half > 0) {

@@ -160,7 +160,7 @@ void GameplayController::StartGame() {
     gameStarted = gameEnded = gamePaused = allLoadingDone = false;
     InitPoolingBubble();
     CreateBubbleBullet(-1);
-    shootDelay = 0;
+    SetShootDelay(0);
     _usingArrow = false;
     _arrowUpgraded = false;
     if (_shootArrow) _shootArrow->CreateDots();
@@ -191,7 +191,7 @@ void GameplayController::Update() {
             }
         }
     } else {
-        shootDelay -= engine::Time::deltaTime();
+        CountShootDelayTick();
         if (!_waitingBubble) CreateBubbleBullet(-1);
         if (!_loadedBubble && _waitingBubble && !isThrowing && !_waitingBubble->isMoving)
             LoadBubbleBullet();
@@ -319,7 +319,17 @@ void GameplayController::AddKitToKitList(Kid* kid) {
 void GameplayController::InitBubbles() {
     InitPoolingBubble();
     CreateBubbleBullet(-1);
-    shootDelay = 0;
+    SetShootDelay(0);
+}
+
+void GameplayController::SetShootDelay(float seconds) {
+    _shootDelayTicks = seconds > 0 ? engine::Wait::TicksFor(seconds) : 0;
+    shootDelay = static_cast<float>(_shootDelayTicks) / engine::Time::kTicksPerSecond;
+}
+
+void GameplayController::CountShootDelayTick() {
+    if (_shootDelayTicks > 0) --_shootDelayTicks;
+    shootDelay = static_cast<float>(_shootDelayTicks) / engine::Time::kTicksPerSecond;
 }
 
 int GameplayController::GetStateIndex(float angle) {

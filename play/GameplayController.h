@@ -281,6 +281,10 @@ class GameplayController : public engine::Component {
     engine::Sequence SuperAimRecolour(Bubble* loaded);
     void PlayCue(const std::string& cue);
     GameManager* manager() const;
+    // The shot cool-down counts ticks; shootDelay shows the seconds left.
+    void SetShootDelay(float seconds);
+    void CountShootDelayTick();
+    int64_t _shootDelayTicks = 0;
     bool ShopOpen() const;
     engine::SceneObject* ColliderAt(engine::Vector3 p) const;
 };

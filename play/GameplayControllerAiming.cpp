@@ -279,7 +279,7 @@ void GameplayController::ShootBubble(Vector3 pos) {
     }
     _loadedBubble = nullptr;
     needUpdateHUD = needUpdateRemainBubble = true;
-    shootDelay = SHOOT_DELAY_TIME;
+    SetShootDelay(SHOOT_DELAY_TIME);
     DestroyBranchArrow();
     SetState(Configurations::PLAYING);
     NeedUpdateFlyingBubbles = true;

@@ -19,6 +19,7 @@
 #include "engine/Render.h"
 #include "engine/SettingsStore.h"
 #include "engine/Templates.h"
+#include "engine/TickTimer.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "features/BoosterManager.h"
@@ -269,10 +270,11 @@ engine::Sequence GameplayController::tweenTo(engine::SceneObject* obj, Vector3 d
     engine::ObjectRef<engine::SceneObject> ref(obj);
     if (!ref) co_return;
     const Vector3 start = obj->position();
-    float t = 0;
-    while (ref && Vector3::Distance(obj->position(), destination) >= 0.05f && t < duration) {
-        t += engine::Time::deltaTime();
-        obj->SetPosition(MovingQueue::TweenPoint(start, destination, manipulate, t, duration));
+    engine::TickTimer timer(duration);
+    while (ref && Vector3::Distance(obj->position(), destination) >= 0.05f && timer.running()) {
+        timer.Step();
+        obj->SetPosition(
+            MovingQueue::TweenPoint(start, destination, manipulate, timer.elapsed(), duration));
         co_await engine::NextFrame{};
     }
     if (ref) obj->SetPosition(destination);

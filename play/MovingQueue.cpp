@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/TickTimer.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -22,6 +23,11 @@ Vector3 MovingQueue::TweenPoint(Vector3 start, Vector3 destination, Vector3 mani
     return Vector3::Lerp(start, destination, u) + manipulate * arc;
 }
 
+void MovingQueue::CountMovedTick() {
+    ++_ticksMoved;
+    TimeMoved = static_cast<float>(_ticksMoved) / engine::Time::kTicksPerSecond;
+}
+
 void MovingQueue::moveTo(Vector3 destination, float duration, Vector3 manipulate, Action,
                          float delayTime) {
     StopAllSequences();
@@ -34,11 +40,11 @@ engine::Sequence MovingQueue::tweenTo(Vector3 destination, float duration, Vecto
     if (delayTime > 0) co_await engine::Wait(delayTime);
     engine::SceneObject* obj = gameObject();
     const Vector3 start = obj->position();
-    float t = 0;
-    while (Vector3::Distance(obj->position(), destination) >= 0.05f && t < duration) {
-        t += engine::Time::deltaTime();
-        TimeMoved += engine::Time::deltaTime();
-        obj->SetPosition(TweenPoint(start, destination, manipulate, t, duration));
+    engine::TickTimer timer(duration);
+    while (Vector3::Distance(obj->position(), destination) >= 0.05f && timer.running()) {
+        timer.Step();
+        CountMovedTick();
+        obj->SetPosition(TweenPoint(start, destination, manipulate, timer.elapsed(), duration));
         co_await engine::NextFrame{};
     }
     obj->SetPosition(destination);
@@ -55,11 +61,12 @@ engine::Sequence MovingQueue::tweenToLocal(Vector3 destination, float duration, 
                                            Action nextAction) {
     engine::SceneObject* obj = gameObject();
     const Vector3 start = obj->localPosition();
-    float t = 0;
-    while (Vector3::Distance(obj->localPosition(), destination) >= 0.05f && t < duration) {
-        t += engine::Time::deltaTime();
-        TimeMoved += engine::Time::deltaTime();
-        obj->SetLocalPosition(TweenPoint(start, destination, manipulate, t, duration));
+    engine::TickTimer timer(duration);
+    while (Vector3::Distance(obj->localPosition(), destination) >= 0.05f && timer.running()) {
+        timer.Step();
+        CountMovedTick();
+        obj->SetLocalPosition(
+            TweenPoint(start, destination, manipulate, timer.elapsed(), duration));
         co_await engine::NextFrame{};
     }
     obj->SetLocalPosition(destination);
@@ -77,11 +84,12 @@ engine::Sequence MovingQueue::SuckInto1(Vector3 destination, float duration, Vec
                                         Action) {
     engine::SceneObject* obj = gameObject();
     obj->SetPosition(obj->position() + Vector3(0, 0, -1));
-    float t = 0;
     // Bounded so that a destination the lerp never reaches exactly cannot hold the object.
-    while (Vector3::Distance(obj->position(), destination) >= 0.01f && t < duration + 1.f) {
-        t += engine::Time::deltaTime();
-        TimeMoved += engine::Time::deltaTime();
+    engine::TickTimer timer(duration + 1.f);
+    while (Vector3::Distance(obj->position(), destination) >= 0.01f && timer.running()) {
+        timer.Step();
+        CountMovedTick();
+        const float t = timer.elapsed();
         const float u = duration > 0 ? engine::Mathf::Clamp01(t / duration) : 1.f;
         obj->SetPosition(Vector3::Lerp(obj->position(), destination, u) +
                          manipulate * engine::Mathf::Clamp01(PingPong(t, duration)));
@@ -95,9 +103,10 @@ engine::Sequence MovingQueue::SuckInto1(Vector3 destination, float duration, Vec
 engine::Sequence MovingQueue::ScaleTo(Vector3 scale, float duration) {
     engine::SceneObject* obj = gameObject();
     const Vector3 start = obj->localScale();
-    float t = 0;
+    int64_t ticks = 0;
     while (obj->localScale().x >= 0.1f) {
-        t += engine::Time::deltaTime();
+        ++ticks;
+        const float t = static_cast<float>(ticks) / engine::Time::kTicksPerSecond;
         const float u = duration > 0 ? engine::Mathf::Clamp01(t / duration) : 1.f;
         obj->SetLocalScale(Vector3::Lerp(start, scale, u));
         if (u >= 1.f && obj->localScale().x >= 0.1f) break;  // a target scale above 0.1

@@ -3,6 +3,7 @@
 // object into a point and shrinks it. Launcher bubbles, the camera, kids and popups use it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/Math.h"
@@ -41,4 +42,9 @@ class MovingQueue : public engine::Component {
     // Where a tween of `duration` with arc `manipulate` puts its object t seconds in.
     static engine::Vector3 TweenPoint(engine::Vector3 start, engine::Vector3 destination,
                                       engine::Vector3 manipulate, float t, float duration);
+
+  private:
+    // Adds one tick to TimeMoved, which is derived from the tick count.
+    void CountMovedTick();
+    int64_t _ticksMoved = 0;
 };
