@@ -1,5 +1,6 @@
 #include "engine/Animation.h"
 
+#include <cmath>
 #include <set>
 
 #include "engine/Log.h"
@@ -85,6 +86,7 @@ void Animator::Play(const std::string& nameOrState) {
     _clip = clip;
     _playingName = nameOrState;
     _time = 0;
+    _steps = 0;
     _finished = false;
     Bind();
     Apply(0);
@@ -191,10 +193,14 @@ void Animator::Sample(float t) {
 
 void Animator::Advance(float dt) {
     if (!_clip || _finished) return;
-    _time += dt * speed;
+    // The clip time is a product of the steps taken, not a float sum, so a clip of d seconds ends
+    // on the tick a Wait(d) would.
+    ++_steps;
+    const double played = static_cast<double>(_steps) * dt * speed;
+    _time = static_cast<float>(played);
     if (_time >= _clip->length) {
         if (_clip->loop && _clip->length > 0) {
-            while (_time >= _clip->length) _time -= _clip->length;
+            _time = static_cast<float>(std::fmod(played, static_cast<double>(_clip->length)));
         } else {
             _time = _clip->length;
             _finished = true;

@@ -4,6 +4,7 @@
 // its name or by a state name that maps to a clip.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ class Animator : public Component {
     std::string _playingName;
     std::vector<Binding> _bindings;
     float _time = 0;
+    int64_t _steps = 0;  // Advance calls since the clip started
     bool _finished = false;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
+#include "engine/Sequence.h"
 #include "engine/World.h"
 
 using namespace engine;
@@ -33,6 +34,23 @@ TEST(Animation, ClipPlayedByNameChangesItsTracksOverItsDuration) {
     EXPECT_FALSE(animator->IsPlaying());
     EXPECT_NEAR(o->localScale().x, 2.f, 1e-4f) << "a finished clip holds its last key";
     EXPECT_NEAR(face->localPosition().y, 1.1f, 1e-4f);
+}
+
+TEST(Animation, AClipEndsOnTheTickItsWaitWould) {
+    for (float length : {0.5f, 1.f, 1.5f, 2.f}) {
+        SCOPED_TRACE(length);
+        const std::string name = "test_len_" + std::to_string(length);
+        AnimationClips::Register(
+            {name, length, false, {{"", TrackProperty::Scale, {{0, 1, 1}, {length, 2, 2}}, {}}}});
+        World w;
+        auto* animator = w.CreateObject("o")->AddComponent<Animator>();
+        animator->Play(name);
+        const int64_t ticks = Wait::TicksFor(length);
+        for (int64_t i = 0; i < ticks - 1; ++i) w.Tick({});
+        EXPECT_TRUE(animator->IsPlaying()) << "one tick before its end";
+        w.Tick({});
+        EXPECT_FALSE(animator->IsPlaying());
+    }
 }
 
 TEST(Animation, StatesMapToClipsAndUnknownNamesAreLoggedOnce) {
