@@ -16,6 +16,21 @@ void InputState::Latch(const InputFrame& frame) {
         }
     _touches = std::move(kept);
 
+    // A release held back from the last tick, whose press it shared, ends that press now.
+    if (_pendingUp) {
+        _up = true;
+        _held = false;
+        _position = _pendingUpPosition;
+        _pendingUp = false;
+    }
+    for (const auto& t : _pendingTouchUps)
+        for (auto& touch : _touches)
+            if (touch.fingerId == t.fingerId) {
+                touch.position = t.position;
+                touch.phase = TouchPhase::Ended;
+            }
+    _pendingTouchUps.clear();
+
     for (const auto& e : frame.events) {
         switch (e.type) {
             case InputEventType::PointerDown:
@@ -26,6 +41,13 @@ void InputState::Latch(const InputFrame& frame) {
                 _position = e.position;
                 break;
             case InputEventType::PointerUp:
+                // A quick tap pressed and released within one tick: this tick keeps the press
+                // and the next one the release, so scripts see both edges.
+                if (_down && _held) {
+                    _pendingUp = true;
+                    _pendingUpPosition = e.position;
+                    break;
+                }
                 _up = true;
                 _held = false;
                 _position = e.position;
@@ -40,6 +62,10 @@ void InputState::Latch(const InputFrame& frame) {
             case InputEventType::TouchUp:
                 for (auto& t : _touches)
                     if (t.fingerId == e.fingerId) {
+                        if (e.type == InputEventType::TouchUp && t.phase == TouchPhase::Began) {
+                            _pendingTouchUps.push_back({e.fingerId, e.position, TouchPhase::Ended});
+                            continue;  // a tap within one tick ends on the next
+                        }
                         t.position = e.position;
                         if (e.type == InputEventType::TouchUp)
                             t.phase = TouchPhase::Ended;

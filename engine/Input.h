@@ -38,7 +38,8 @@ struct InputFrame {
     std::vector<InputEvent> events;
 };
 
-// The latched state for one tick.
+// The latched state for one tick. A press and its release within one tick are seen on two
+// ticks, the press first, so that a quick tap is never lost.
 class InputState {
   public:
     void Latch(const InputFrame& frame);
@@ -57,6 +58,10 @@ class InputState {
     bool _down = false, _held = false, _up = false, _back = false;
     Vector2 _position;
     std::vector<Touch> _touches;
+    // Releases that came in the same tick as their press, delivered on the next tick.
+    bool _pendingUp = false;
+    Vector2 _pendingUpPosition;
+    std::vector<Touch> _pendingTouchUps;
 };
 
 // Static access for scripts, reading the current world's latched input.

@@ -286,3 +286,35 @@ TEST_F(PlayFlowTest, RetryRestartsTheLevelAndNextOpensTheFollowingOne) {
     EXPECT_EQ(GlobalData::GetCurrentLevel(), 2);
     EXPECT_EQ(s.controller()->txtLevelLabels[0]->text, "Level 2");
 }
+
+TEST_F(PlayFlowTest, AQuickTapInTheAimingAreaShootsAlongTheTappedLine) {
+    using engine::InputEventType;
+    struct Case {
+        const char* name;
+        InputEventType down, up;
+    };
+    for (const Case& c :
+         {Case{"mouse click", InputEventType::PointerDown, InputEventType::PointerUp},
+          Case{"finger tap", InputEventType::TouchDown, InputEventType::TouchUp}}) {
+        SCOPED_TRACE(c.name);
+        PlaySession s(1, 5, LevelFromRows(kColourRows, 20, 2, 3));
+        ASSERT_TRUE(s.WaitForStart());
+        ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 600));
+        GameplayController* gc = s.controller();
+        const int before = gc->RemainingBubbles();
+        const engine::Vector2 tap =
+            s.ToScreen(gc->LoadedPosition->position() + engine::Vector3(0, 2.5f, 0));
+        // Press and release inside one tick, as a quick click or tap arrives.
+        s.Tick({{{c.down, tap}, {c.up, tap}}});
+        Bubble* shot = nullptr;
+        ASSERT_TRUE(s.RunUntil(
+            [&] {
+                if (!gc->_flyingBubbles.empty()) shot = gc->_flyingBubbles.front();
+                return shot != nullptr;
+            },
+            60));
+        EXPECT_EQ(gc->RemainingBubbles(), before - 1);
+        EXPECT_NEAR(shot->velocity.x, 0.f, 1e-3f) << "straight up, along the tapped line";
+        EXPECT_GT(shot->velocity.y, 0.f);
+    }
+}
