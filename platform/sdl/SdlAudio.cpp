@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -13,6 +15,24 @@ namespace {
 
 int MixerVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+// Whether this machine has anything a sound driver could open: a sound server's socket or a
+// playback device. Without one, SDL's ALSA driver prints a screenful of library errors to the
+// terminal before failing, so the game goes straight to silence instead.
+bool HasSoundOutput() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("PULSE_SERVER")) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(runtime) / socket, ec)) return true;
+    }
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pcm", 0) == 0 && name.back() == 'p') return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -35,6 +55,10 @@ bool SdlAudio::TryOpen() {
 }
 
 bool SdlAudio::Open() {
+    if (!std::getenv("SDL_AUDIODRIVER") && !HasSoundOutput()) {
+        engine::Log::Info("No sound device on this machine: sound is off");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
     if (!TryOpen()) {
         const std::string why = Mix_GetError();
         if (std::getenv("SDL_AUDIODRIVER")) {
