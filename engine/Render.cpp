@@ -179,8 +179,21 @@ void Button::OnDestroy() {
     world().Unregister<Button>(this);
 }
 
+void Button::SetPressed(bool pressed) {
+    if (pressed == _pressed) return;
+    _pressed = pressed;
+    SceneObject* o = gameObject();
+    if (pressed) {
+        _restScale = o->localScale();
+        o->SetLocalScale(_restScale * pressedScale);
+    } else {
+        o->SetLocalScale(_restScale);
+    }
+}
+
 bool Button::Contains(Vector2 p) const {
-    const Vector3 local = gameObject()->InverseTransformPoint(p);
+    Vector3 local = gameObject()->InverseTransformPoint(p);
+    if (_pressed) local = local * pressedScale;  // the hit area keeps its size while shrunk
     return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
 }
 

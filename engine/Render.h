@@ -99,16 +99,21 @@ class Button : public Component {
     bool interactable = true;
     RenderLayer layer = RenderLayer::Overlay;
     std::function<void()> onClick;
+    // How much the button shrinks while a finger holds it, the feedback of a press.
+    float pressedScale = 0.92f;
     bool pressed() const { return _pressed; }
 
     void Awake() override;
     void OnDestroy() override;
-    void OnDisable() override { _pressed = false; }
+    void OnDisable() override { SetPressed(false); }
     bool Contains(Vector2 worldPoint) const;
 
   private:
     friend class World;
+    // Shows or ends the pressed look on the tick the press starts or ends.
+    void SetPressed(bool pressed);
     bool _pressed = false;
+    Vector3 _restScale{1, 1, 1};
 };
 
 // The overlay layer's fixed view: screen pixels to its world units and back.

@@ -370,14 +370,14 @@ void World::UpdateButtons() {
                  (b->layer == top->layer &&
                   b->gameObject()->creationOrder() > top->gameObject()->creationOrder())))
                 top = b;
-        if (top) top->_pressed = true;
+        if (top) top->SetPressed(true);
     }
     std::vector<Button*> clicked;
     for (auto* b : _buttons) {
         if (!b->_pressed) continue;
         in.pointerOverUI = true;
         if (in.pointerUp()) {
-            b->_pressed = false;
+            b->SetPressed(false);
             if (hit(b)) clicked.push_back(b);
         }
     }
