@@ -34,6 +34,11 @@ constexpr Vector3 kWaitingSlot{-1.3f, -3.95f, 0};
 constexpr Vector3 kPostWaitingSlot{-2.25f, -4.15f, 0};
 constexpr float kHudY = 4.52f;
 
+// Text on the cream popup panels: dark warm fills, each above 4.5:1 against the panel.
+const Color kPanelTitle = Color::FromBytes(92, 42, 14);
+const Color kPanelCaption = Color::FromBytes(128, 62, 24);
+const Color kPanelCoins = Color::FromBytes(140, 78, 0);
+
 SceneObject* OverlaySprite(World& w, const std::string& name, const std::string& sprite,
                            Vector3 pos, SceneObject* parent, int order, engine::Vector2 size = {}) {
     auto* o = scenekit::MakeSprite(w, name, sprite, pos, parent, order, RenderLayer::Overlay);
@@ -48,6 +53,8 @@ engine::Text* OverlayText(World& w, const std::string& name, const std::string& 
         scenekit::MakeText(w, name, text, size, pos, parent, color, order, RenderLayer::Overlay);
     auto* t = o->GetComponent<engine::Text>();
     t->alignment = align;
+    // A dark fill needs no dark outline to read; the outline is for light text over the sky.
+    t->outline = color.r + color.g + color.b > 1.5f;
     return t;
 }
 
@@ -175,7 +182,7 @@ SceneObject* PopupPanel(World& w, const std::string& name, const std::string& sp
     popup->SetLocalPosition({0, 0.3f, 0});
     OverlaySprite(w, "Panel", sprite, {0, 0, 0.5f}, popup, PlayTemplates::ORDER_POPUP, size);
     OverlayText(w, "Title", title, 0.5f, {0, size.y / 2 - 0.55f, 0}, popup,
-                PlayTemplates::ORDER_POPUP + 2, Color::FromBytes(255, 236, 170));
+                PlayTemplates::ORDER_POPUP + 2, kPanelTitle);
     popup->AddComponent<engine::Animator>();
     popup->SetActive(false);
     return popup;
@@ -202,13 +209,13 @@ void BuildPopups(World& w, GameplayController* gc, GameSceneController* scene) {
         gc->StarDisplay[static_cast<size_t>(i)] = star;
     }
     OverlayText(w, "ScoreCaption", "Score", 0.3f, {0, 0.35f, 0}, win,
-                PlayTemplates::ORDER_POPUP + 2, Color::FromBytes(255, 236, 200));
-    gc->txtWinScore =
-        OverlayText(w, "WinScore", "0", 0.48f, {0, -0.05f, 0}, win, PlayTemplates::ORDER_POPUP + 2);
+                PlayTemplates::ORDER_POPUP + 2, kPanelCaption);
+    gc->txtWinScore = OverlayText(w, "WinScore", "0", 0.48f, {0, -0.05f, 0}, win,
+                                  PlayTemplates::ORDER_POPUP + 2, kPanelTitle);
     OverlayText(w, "CoinCaption", "Coins", 0.28f, {-0.45f, -0.62f, 0}, win,
-                PlayTemplates::ORDER_POPUP + 2, Color::FromBytes(255, 215, 90));
+                PlayTemplates::ORDER_POPUP + 2, kPanelCoins);
     gc->coinNumber = OverlayText(w, "Coins", "0", 0.34f, {0.45f, -0.62f, 0}, win,
-                                 PlayTemplates::ORDER_POPUP + 2, Color::FromBytes(255, 215, 90));
+                                 PlayTemplates::ORDER_POPUP + 2, kPanelCoins);
     PlayTemplates::BuildButton(w, win, "Home", "button_blue", "icon_home", "Home",
                                {-1.6f, -1.75f, 0}, [scene] { scene->GoToHomeScene(); });
     PlayTemplates::BuildButton(w, win, "Retry", "button_orange", "icon_retry", "Retry",
@@ -219,7 +226,7 @@ void BuildPopups(World& w, GameplayController* gc, GameSceneController* scene) {
 
     auto* lose = PopupPanel(w, "LoseMenu", "panel_small", {4.8f, 2.9f}, "Level failed");
     OverlayText(w, "Hint", "The kids are still waiting!", 0.27f, {0, 0.2f, 0}, lose,
-                PlayTemplates::ORDER_POPUP + 2, Color::FromBytes(255, 236, 200));
+                PlayTemplates::ORDER_POPUP + 2, kPanelCaption);
     PlayTemplates::BuildButton(w, lose, "Home", "button_blue", "icon_home", "Home",
                                {-0.9f, -0.65f, 0}, [scene] { scene->GoToHomeScene(); });
     PlayTemplates::BuildButton(w, lose, "Retry", "button_green", "icon_retry", "Retry",

@@ -48,7 +48,7 @@ SceneObject* MakeBackdrop(World& world) {
 
 SceneObject* MakeTitle(World& world, SceneObject* parent, Vector3 position) {
     auto* title = MakeSprite(world, "Title", "title_logo_back", position, parent, 10);
-    MakeText(world, "TitleText", "Lantern Rescue", 0.52f, {0, 0.02f, 0}, title,
+    MakeText(world, "TitleText", "Lantern Rescue", 0.44f, {0, 0.02f, 0}, title,
              Color::FromBytes(255, 248, 225), 11);
     return title;
 }
