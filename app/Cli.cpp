@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "app/GameApp.h"
-#include "data/LevelDump.h"
-#include "persistence/PrefsDump.h"
-#include "play/PlayCommands.h"
+#include "app/commands/LevelDump.h"
+#include "app/commands/PlayCommands.h"
+#include "app/commands/PrefsDump.h"
+#include "play/headless/PlaySession.h"
 
 namespace {
 

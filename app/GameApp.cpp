@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/commands/PlayCommands.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -14,7 +15,6 @@
 #include "persistence/PlayerPrefs.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "play/PlayCommands.h"
 #include "scenes/SceneRegistry.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,6 @@
 #include "play/headless/PlaySession.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "board/BubbleBoard.h"
 #include "data/GlobalData.h"
@@ -18,13 +17,17 @@
 
 using engine::Vector3;
 
+void PrepareGameScene(int level, uint64_t seed) {
+    GlobalData::SetCurrentLevel(level);
+    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
+    engine::Random::InitState(seed);
+}
+
 PlaySession::PlaySession(int level, uint64_t seed, std::optional<MapData> custom) {
     engine::Screen::SetSize(480, 800);
     if (engine::Sprites::Count() == 0 && !engine::Application::AssetsPath().empty())
         engine::Sprites::LoadFolder(engine::Application::AssetsPath() + "/art");
-    engine::Random::InitState(seed);
-    GlobalData::SetCurrentLevel(level);
-    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
+    PrepareGameScene(level, seed);
     if (custom) _custom = std::make_unique<MapData>(std::move(*custom));
     GameplayController::LevelOverride = _custom.get();
     _world = std::make_unique<engine::World>();
@@ -67,6 +70,11 @@ bool PlaySession::RunUntil(const std::function<bool()>& done, int64_t limit) {
 bool PlaySession::Started() const {
     auto* gc = controller();
     return gc && gc->gameStarted;
+}
+
+bool PlaySession::Ended() const {
+    auto* gc = controller();
+    return gc && gc->gameEnded;
 }
 
 bool PlaySession::Finished() const {
@@ -165,34 +173,27 @@ int PlaySession::Stars() const {
     return n;
 }
 
-nlohmann::json PlaySession::ToJson(bool withCells) const {
-    nlohmann::json j;
+SessionReport PlaySession::Report(bool withCells) const {
+    SessionReport report;
     auto* gc = controller();
     auto* gm = manager();
-    j["result"] = Result();
-    j["score"] = gm ? gm->CurrentScore : 0;
-    j["stars"] = Stars();
-    j["kids"] = {{"rescued", gm ? gm->result : 0}, {"target", gm ? gm->targetKid : 0}};
-    j["shotsLeft"] = gc ? gc->RemainingBubbles() : 0;
-    j["frames"] = _frames;
-    if (withCells) {
-        nlohmann::json cells = nlohmann::json::array();
-        if (BubbleBoard* b = board()) {
-            const int rows = b->lengthY;
-            for (int r = 0; r < rows; ++r)
-                for (int x = 0; x < BubbleBoard::COLUMNS; ++x) {
-                    Bubble* cell =
-                        b->_bubblesArray[static_cast<size_t>(r * BubbleBoard::COLUMNS + x)];
-                    if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
-                    cells.push_back({{"x", x},
-                                     {"y", b->mapData.mapSizeY - r},
-                                     {"id", cell->ID},
-                                     {"sub", cell->subID},
-                                     {"data", cell->dataValue},
-                                     {"effect", cell->effectID}});
-                }
+    report.result = Result();
+    report.score = gm ? gm->CurrentScore : 0;
+    report.stars = Stars();
+    report.kidsRescued = gm ? gm->result : 0;
+    report.kidsTarget = gm ? gm->targetKid : 0;
+    report.shotsLeft = gc ? gc->RemainingBubbles() : 0;
+    report.frames = _frames;
+    if (!withCells) return report;
+    auto& cells = report.cells.emplace();
+    BubbleBoard* b = board();
+    if (!b) return report;
+    for (int r = 0; r < b->lengthY; ++r)
+        for (int x = 0; x < BubbleBoard::COLUMNS; ++x) {
+            Bubble* cell = b->_bubblesArray[static_cast<size_t>(r * BubbleBoard::COLUMNS + x)];
+            if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+            cells.push_back({x, b->mapData.mapSizeY - r, cell->ID, cell->subID, cell->dataValue,
+                             cell->effectID});
         }
-        j["cells"] = cells;
-    }
-    return j;
+    return report;
 }

@@ -1,7 +1,7 @@
 // One level played headless: its own World with the game scene at the 480 x 800 reference
 // screen, driven tick by tick through the real pointer path (press and release at a point on
-// the aim line inside the aiming area, a tap on the swap area), and read back as the JSON result
-// the replay and autoplay commands print.
+// the aim line inside the aiming area, a tap on the swap area), and read back as a plain report
+// that the replay and autoplay commands print.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
+#include <vector>
 
 #include "data/MapData.h"
 #include "engine/Math.h"
@@ -19,6 +18,32 @@
 class GameplayController;
 class GameManager;
 class BubbleBoard;
+
+// One occupied board cell: its column, its row counted as the level file counts it, and what the
+// bubble is.
+struct SessionCell {
+    int x = 0;
+    int y = 0;
+    int id = 0;
+    int sub = 0;
+    int data = 0;
+    int effect = 0;
+};
+
+// Where a session stands: the result, the score and the kids, and the board when asked for.
+struct SessionReport {
+    std::string result;  // "playing", "win" or "lose"
+    int score = 0;
+    int stars = 0;
+    int kidsRescued = 0;
+    int kidsTarget = 0;
+    int shotsLeft = 0;
+    int64_t frames = 0;
+    std::optional<std::vector<SessionCell>> cells;  // in grid order, bottom line first
+};
+
+// Makes loading "GameScene" start `level` in puzzle mode with the random source seeded.
+void PrepareGameScene(int level, uint64_t seed);
 
 class PlaySession {
   public:
@@ -35,6 +60,8 @@ class PlaySession {
 
     // Play has begun (after the intro and the ready-go banner).
     bool Started() const;
+    // The level has been won or lost; its end sequence may still be running.
+    bool Ended() const;
     // The level's end sequence has finished and its popup is up.
     bool Finished() const;
     // A shot can be aimed and released now.
@@ -56,7 +83,8 @@ class PlaySession {
     // "playing", "win" or "lose".
     std::string Result() const;
     int Stars() const;
-    nlohmann::json ToJson(bool withCells) const;
+    // The board's cells are listed only when `withCells` is set.
+    SessionReport Report(bool withCells) const;
 
     int64_t frames() const { return _frames; }
     engine::World& world() { return *_world; }

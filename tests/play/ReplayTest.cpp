@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/commands/PlayCommands.h"
 #include "engine/Log.h"
-#include "play/PlayCommands.h"
 #include "tests/play/PlayFixture.h"
 
 class ReplayTest : public PlayTest {};

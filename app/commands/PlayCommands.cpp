@@ -1,4 +1,4 @@
-#include "play/PlayCommands.h"
+#include "app/commands/PlayCommands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +9,7 @@
 
 #include "data/GlobalData.h"
 #include "data/MapData.h"
-#include "engine/Random.h"
 #include "play/Autoplay.h"
-#include "play/GameplayController.h"
 #include "play/headless/PlaySession.h"
 
 namespace {
@@ -20,6 +18,29 @@ std::string Trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t");
     const auto e = s.find_last_not_of(" \t");
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// One line of JSON; the members come out sorted by name.
+std::string ReportJson(const SessionReport& report) {
+    nlohmann::json j;
+    j["result"] = report.result;
+    j["score"] = report.score;
+    j["stars"] = report.stars;
+    j["kids"] = {{"rescued", report.kidsRescued}, {"target", report.kidsTarget}};
+    j["shotsLeft"] = report.shotsLeft;
+    j["frames"] = report.frames;
+    if (report.cells) {
+        nlohmann::json cells = nlohmann::json::array();
+        for (const SessionCell& c : *report.cells)
+            cells.push_back({{"x", c.x},
+                             {"y", c.y},
+                             {"id", c.id},
+                             {"sub", c.sub},
+                             {"data", c.data},
+                             {"effect", c.effect}});
+        j["cells"] = cells;
+    }
+    return j.dump();
 }
 
 }  // namespace
@@ -86,9 +107,8 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
         }
         if (!session.PlayShot(static_cast<float>(o.shots[i]))) break;
     }
-    if (session.controller() && session.controller()->gameEnded)
-        session.RunUntil([&] { return session.Finished(); }, 20000);
-    out << session.ToJson(o.printCells).dump() << "\n";
+    if (session.Ended()) session.RunUntil([&] { return session.Finished(); }, 20000);
+    out << ReportJson(session.Report(o.printCells)) << "\n";
     return 0;
 }
 
@@ -100,12 +120,6 @@ int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) 
     }
     PlaySession session(o.level, o.seed);
     Autoplay::PlayLevel(session, o.maxFrames);
-    out << session.ToJson(o.printBoard).dump() << "\n";
+    out << ReportJson(session.Report(o.printBoard)) << "\n";
     return 0;
-}
-
-void PrepareGameScene(int level, uint64_t seed) {
-    GlobalData::SetCurrentLevel(level);
-    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
-    engine::Random::InitState(seed);
 }

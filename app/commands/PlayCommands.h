@@ -1,5 +1,5 @@
-// The play commands of the command line as plain functions: a headless replay of given shots,
-// the autoplay bot, and opening a level directly in the window. Each prints one JSON object.
+// The play commands of the command line as plain functions: a headless replay of given shots and
+// the autoplay bot. Each prints the session's report as one JSON object.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,6 @@ struct AutoplayOptions {
 int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err);
 // Lets the bot play the level headless and prints the result.
 int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err);
-// Makes loading "GameScene" start `level` in puzzle mode with the random source seeded.
-void PrepareGameScene(int level, uint64_t seed);
 // "A1,A2,..." as angles in degrees; none, with what was expected in `error`, when a value is
 // not a number between 0 and 180 or the list is empty.
 std::optional<std::vector<double>> ParseShotList(const std::string& text, std::string& error);

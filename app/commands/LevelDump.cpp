@@ -1,4 +1,4 @@
-#include "data/LevelDump.h"
+#include "app/commands/LevelDump.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>

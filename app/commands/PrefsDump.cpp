@@ -1,4 +1,4 @@
-#include "persistence/PrefsDump.h"
+#include "app/commands/PrefsDump.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

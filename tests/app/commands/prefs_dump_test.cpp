@@ -3,10 +3,10 @@
 
 #include <sstream>
 
+#include "app/commands/PrefsDump.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "persistence/PlayerPrefs.h"
-#include "persistence/PrefsDump.h"
 #include "tests/data/TempFolder.h"
 
 namespace {

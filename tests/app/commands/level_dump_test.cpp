@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "data/LevelDump.h"
+#include "app/commands/LevelDump.h"
 #include "engine/Application.h"
 #include "tests/data/TempFolder.h"
 
