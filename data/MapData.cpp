@@ -1,9 +1,5 @@
 #include "data/MapData.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "data/BubbleIDs.h"
 #include "data/JsonFields.h"
 #include "data/NumberText.h"
@@ -61,32 +57,12 @@ std::vector<int> EnabledColours(const std::vector<std::vector<std::string>>& par
     return enabled;
 }
 
-// One read of a regular file whose size is known up front: the catalogue reads 300 of them at
-// start-up.
-std::optional<std::string> ReadRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    std::optional<std::string> text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        text.emplace(static_cast<size_t>(info.st_size), '\0');
-        size_t done = 0;
-        while (done < text->size()) {
-            const ssize_t n = ::read(fd, text->data() + done, text->size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        text->resize(done);
-    }
-    ::close(fd);
-    return text;
-}
-
 // The level's file under the assets folder: "<name>.json" first, then whatever the engine's
 // resource lookup finds for the name.
 std::optional<std::string> ReadLevelText(const std::string& name, std::string& path) {
     path = engine::Application::AssetsPath() + "/" + name + ".json";
-    if (auto text = ReadRegularFile(path)) return text;
+    if (engine::FileExists(path))
+        if (auto text = engine::ReadWholeFile(path)) return text;
     path = engine::Resources::ResolvePath(name);
     if (path.empty()) return std::nullopt;
     return engine::ReadWholeFile(path);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "data/GlobalData.h"
 #include "data/MapData.h"
+#include "engine/Files.h"
 #include "play/Autoplay.h"
 #include "play/headless/PlaySession.h"
 
@@ -76,16 +76,14 @@ std::optional<std::vector<double>> ParseShotList(const std::string& text, std::s
 int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     std::optional<MapData> custom;
     if (!o.levelFile.empty()) {
-        std::ifstream file(o.levelFile, std::ios::binary);
-        if (!file) {
+        const std::optional<std::string> text = engine::ReadWholeFile(o.levelFile);
+        if (!text) {
             err << "Level file " << o.levelFile << ": cannot be read\n";
             return 1;
         }
-        std::stringstream text;
-        text << file.rdbuf();
         MapData data;
         std::string error;
-        if (!data.LoadFromText(text.str(), &error)) {
+        if (!data.LoadFromText(*text, &error)) {
             err << "Level file " << o.levelFile << ": " << error << "\n";
             return 1;
         }
