@@ -203,8 +203,12 @@ class GameplayController : public engine::Component {
     void CreateBranchArrow();
     void DestroyBranchArrow();
     void PowerUp(int id);
-    // The aim angle in degrees of a world point, measured at the loaded slot.
+    // The angle in degrees of a world point, measured at the loaded slot.
     float AngleTo(engine::Vector3 p) const;
+    // The aim a touch at a world point gives: its angle, kept within the cone above the launcher
+    // so that no shot flies level with the launcher or below it.
+    float AimAngleTo(engine::Vector3 p) const;
+    static constexpr float MIN_AIM_ANGLE = 10.f, MAX_AIM_ANGLE = 170.f;
 
     // The queue.
     void InitPoolingBubble();

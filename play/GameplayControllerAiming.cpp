@@ -50,6 +50,13 @@ float GameplayController::AngleTo(Vector3 p) const {
     return std::atan2(p.y - L.y, p.x - L.x) * engine::Mathf::Rad2Deg;
 }
 
+float GameplayController::AimAngleTo(Vector3 p) const {
+    float theta = AngleTo(p);
+    // A finger below the launcher on the left means the flattest aim to the left.
+    if (theta < -90.f) theta += 360.f;
+    return std::clamp(theta, MIN_AIM_ANGLE, MAX_AIM_ANGLE);
+}
+
 engine::SceneObject* GameplayController::ColliderAt(Vector3 p) const {
     // The launcher's two areas answer first: board bubbles with colliders (bumpers) lie inside
     // the aiming area and would otherwise hide it.
@@ -111,8 +118,9 @@ void GameplayController::TouchBegan(Vector3 p) {
     engine::SceneObject* hit = ColliderAt(p);
     const bool inAim = touchableArea && hit == touchableArea->gameObject();
     if (!inAim || bubbleSwapping) {
+        // No swap while a throw runs: the throw takes the loaded bubble 0.2 s after the release.
         if (swapBubbleArea && hit == swapBubbleArea->gameObject() && !bubbleSwapping &&
-            _waitingBubble && _loadedBubble) {
+            !isThrowing && _waitingBubble && _loadedBubble) {
             bubbleSwapping = true;
             StartSequence(SwappingBubble());
         }
@@ -124,7 +132,7 @@ void GameplayController::TouchBegan(Vector3 p) {
     ++SHOOT_COUNT;
     if (_shootArrow) _shootArrow->gameObject()->SetActive(true);
     _usingArrow = _displayingArrow = true;
-    const float theta = AngleTo(p);
+    const float theta = AimAngleTo(p);
     stateIdx = GetStateIndex(theta);
     SetAnimation(BigCatState, stateIdx);
     if (_shootArrow) {
@@ -144,7 +152,7 @@ void GameplayController::TouchBegan(Vector3 p) {
 void GameplayController::TouchMoved(Vector3 p) {
     if (!_usingArrow) return;
     _displayingArrow = true;
-    const float theta = AngleTo(p);
+    const float theta = AimAngleTo(p);
     stateIdx = GetStateIndex(theta);
     SetAnimation(BigCatState, stateIdx);
     if (_shootArrow) _shootArrow->gameObject()->SetRotation(theta);
@@ -243,7 +251,7 @@ void GameplayController::ShootBubble(Vector3 pos) {
                 }
         }(_bubbleBoard));
     }
-    const float theta = AngleTo(pos);
+    const float theta = AimAngleTo(pos);
     if (_shootArrow) _shootArrow->gameObject()->SetRotation(theta);
     const Vector3 v = GetVelocity(theta);
     _loadedBubble->velocity = {v.x, v.y};
@@ -305,7 +313,11 @@ int GameplayController::onBubbleMove(Vector3 position, Bubble* b) {
     if (position.x < LeftWall + R / 2) return 1;
     if (position.x > RightWall - R / 2) return 2;
     if (position.y > TopWall - R / 2) return 3;
-    if (position.y < BotWall - R / 2 && b && b->isBounced) {
+    // A deflected shot falling back, or any shot that has left the field below the launcher,
+    // pops where it is and ends the turn.
+    const bool fellBack = position.y < BotWall - R / 2 && b && b->isBounced;
+    const bool leftField = position.y < SlotPosition(LoadedPosition).y - R;
+    if (fellBack || leftField) {
         isShooting = false;
         NeedExecutingBubbleList = true;
         b->isMoving = false;

@@ -214,11 +214,19 @@ engine::Sequence GameplayController::SwappingBubble() {
         W->moveTo(SlotPosition(LoadedPosition), 0.12f, up);
     }
     PlayCue("Swap");
+    if (!_loadedBubble) {  // never expected: a throw takes the loaded bubble only when no swap runs
+        bubbleSwapping = false;
+        co_return;
+    }
     const Vector3 lScale = L->gameObject()->localScale();
     L->gameObject()->SetLocalScale(_loadedBubble->gameObject()->localScale());
     co_await zeroPointTwentyFive;
 
     Bubble* loaded = _loadedBubble;
+    if (!loaded) {
+        bubbleSwapping = false;
+        co_return;
+    }
     loaded->gameObject()->SetLocalScale(lScale);
     engine::SceneObject* own = L->ShowingPart;
     auto movePart = [&](engine::SceneObject*& from, engine::SceneObject*& to) {

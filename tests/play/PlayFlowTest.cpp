@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
@@ -21,6 +22,13 @@ namespace {
 // A full ceiling row of four colours over a second row: every colour is on the board.
 const std::vector<std::string> kColourRows = {
     "bbrryyggbbrr",
+    "yyggbbrryyg",
+};
+
+// The colour rows with one kid at the far right, out of reach of the first shots: a level that
+// goes on after them.
+const std::vector<std::string> kColourRowsWithAKid = {
+    "bbrryyggbbrB",
     "yyggbbrryyg",
 };
 
@@ -316,5 +324,57 @@ TEST_F(PlayFlowTest, AQuickTapInTheAimingAreaShootsAlongTheTappedLine) {
         EXPECT_EQ(gc->RemainingBubbles(), before - 1);
         EXPECT_NEAR(shot->velocity.x, 0.f, 1e-3f) << "straight up, along the tapped line";
         EXPECT_GT(shot->velocity.y, 0.f);
+    }
+}
+
+TEST_F(PlayFlowTest, ATapOnTheWaitingBubbleDuringTheThrowIsRefused) {
+    PlaySession s(1, 5, LevelFromRows(kColourRowsWithAKid, 20, 2, 3));
+    ASSERT_TRUE(s.WaitForStart());
+    ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 600));
+    GameplayController* gc = s.controller();
+    Bubble* loaded = gc->_loadedBubble;
+    Bubble* waiting = gc->_waitingBubble;
+    s.Shoot(90);
+    // The throw waits 0.2 s before the loaded bubble leaves; a tap on the swap slot lands inside.
+    for (int i = 0; i < 4; ++i) s.Tick();
+    ASSERT_TRUE(gc->isThrowing);
+    s.TapSwap();
+    ASSERT_TRUE(s.RunUntil([&] { return !gc->_flyingBubbles.empty(); }, 60));
+    EXPECT_EQ(gc->_flyingBubbles.front(), loaded) << "the loaded bubble is the one thrown";
+    EXPECT_FALSE(gc->bubbleSwapping);
+    ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 2000));
+    EXPECT_EQ(gc->_loadedBubble, waiting);
+}
+
+TEST_F(PlayFlowTest, AnAimLevelWithOrBelowTheLauncherStaysInTheConeAndTheShotEnds) {
+    struct Case {
+        const char* name;
+        engine::Vector3 offset;  // from the loaded slot, world units
+        float expected;          // the aim that the shot takes, degrees
+    };
+    for (const Case& c : {Case{"level to the right", {2.5f, 0, 0}, 10.f},
+                          Case{"level to the left", {-2.5f, 0, 0}, 170.f},
+                          Case{"below on the right", {1.f, -0.3f, 0}, 10.f},
+                          Case{"below on the left", {-2.3f, -0.3f, 0}, 170.f}}) {
+        SCOPED_TRACE(c.name);
+        PlaySession s(1, 5, LevelFromRows(kColourRowsWithAKid, 20, 2, 3));
+        ASSERT_TRUE(s.WaitForStart());
+        ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 600));
+        GameplayController* gc = s.controller();
+        const int before = gc->RemainingBubbles();
+        const engine::Vector2 at = s.ToScreen(gc->LoadedPosition->position() + c.offset);
+        s.Tick({{{engine::InputEventType::PointerDown, at}}});
+        s.Tick({{{engine::InputEventType::PointerUp, at}}});
+        Bubble* shot = nullptr;
+        ASSERT_TRUE(s.RunUntil(
+            [&] {
+                if (!gc->_flyingBubbles.empty()) shot = gc->_flyingBubbles.front();
+                return shot != nullptr;
+            },
+            60));
+        const float angle = std::atan2(shot->velocity.y, shot->velocity.x) * engine::Mathf::Rad2Deg;
+        EXPECT_NEAR(angle, c.expected, 0.01f);
+        EXPECT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 3000)) << "the turn ends";
+        EXPECT_EQ(gc->RemainingBubbles(), before - 1);
     }
 }
