@@ -46,10 +46,11 @@ struct PrefabChoice {
 
 inline constexpr const char* ID_NOT_EXIST_WARNING = "WARNING !!!!!!!!!!!!!!!!!!! ID NOT EXIST  -> ";
 
-// The template of bubble number `id` (`GetBubbleWithID`). Random colour kinds (27, 28, 50-54)
-// draw a normal template 0-3, or 0-5 above level 210, `currentLevel` being
-// `GlobalData::GetCurrentLevel()`. A number that is no kind logs the warning above followed by
-// the number, draws a colour 0-3 and answers with it as the replacement colour.
+// The template of bubble number `id` (`GetBubbleWithID`), as the kind table's row of `id` names
+// it. Kinds drawn with a random normal template take one of 0-3, or 0-5 above level 210,
+// `currentLevel` being `GlobalData::GetCurrentLevel()`. A number without a template logs the
+// warning above followed by the number, draws a colour 0-3 and answers with it as the
+// replacement colour.
 PrefabChoice GetBubbleWithID(int id, int currentLevel);
 
 // The registry's random normal template: 0-3, or 0-5 above level 210.
