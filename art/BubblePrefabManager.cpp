@@ -3,6 +3,7 @@
 #include <map>
 
 #include "art/BubbleTemplates.h"
+#include "data/BubbleKinds.h"
 #include "data/BubblePrefabTable.h"
 #include "data/GlobalData.h"
 
@@ -103,26 +104,13 @@ float BubblePrefabManager::RotationOf(const std::string& templateName) {
 }
 
 std::string SpriteManager::GetSprite(int id) {
-    return id >= 0 && id <= 4 ? ColourSprite(id) : "";
+    return BubblePrefabTable::BubbleSpriteIndex(id) >= 0 ? ColourSprite(id) : "";
 }
 
 std::string SpriteManager::ColourSprite(int id) {
-    switch (id) {
-        case 0:
-            return "bubble_blue";
-        case 1:
-            return "bubble_red";
-        case 2:
-            return "bubble_yellow";
-        case 3:
-            return "bubble_green";
-        case 4:
-            return "bubble_white";
-        case 69:
-            return "bubble_purple";
-        case 70:
-            return "bubble_pink";
-        default:
-            return "bubble_random";
-    }
+    const BubbleKinds::BubbleKind& k = BubbleKinds::Kind(id);
+    const bool colour =
+        k.prefab == BubblePrefabTable::PrefabFamily::Normal && k.pick == BubbleKinds::Pick::Fixed;
+    return colour ? BubbleTemplates::NORMAL_SPRITES[static_cast<size_t>(k.templateIndex)]
+                  : "bubble_random";
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "art/BubblePrefabManager.h"
+#include "data/BubbleKinds.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
@@ -137,9 +138,8 @@ void RegisterTemplates() {
         b->KillID = 0;
         return o;
     });
-    const char* colours[] = {"bubble_blue",  "bubble_red",    "bubble_yellow", "bubble_green",
-                             "bubble_white", "bubble_purple", "bubble_pink"};
-    for (int i = 0; i < 7; ++i) Simple("BubbleNormal" + std::to_string(i), colours[i]);
+    for (size_t i = 0; i < NORMAL_SPRITES.size(); ++i)
+        Simple("BubbleNormal" + std::to_string(i), NORMAL_SPRITES[i]);
     for (int i = 0; i < 2; ++i) Simple("BubbleSpecial" + std::to_string(i), "bubble_random");
     Simple("BubbleDeath", "death");
     Simple("BubbleRainbow", "rainbow");
@@ -155,10 +155,14 @@ void RegisterTemplates() {
     Simple("BubbleWater", "power_water", 0.5f);
     Simple("BubbleLeaf", "power_vine", 0.5f);
     Simple("BubbleSun", "power_sun", 0.5f);
-    for (int family : {16, 35, 38})
-        Simple("BubbleChain" + std::to_string(family), "chain_" + std::to_string(family));
-    for (int family : {19, 44, 47})
-        Simple("BubbleLock" + std::to_string(family), "lock_" + std::to_string(family));
+    // One template per chain and lock family, named after the family's first kind.
+    using Family = BubblePrefabTable::PrefabFamily;
+    for (const BubbleKinds::BubbleKind& k : BubbleKinds::All()) {
+        if (k.id != k.templateIndex) continue;
+        const std::string family = std::to_string(k.templateIndex);
+        if (k.prefab == Family::Chain) Simple("BubbleChain" + family, "chain_" + family);
+        if (k.prefab == Family::Lock) Simple("BubbleLock" + family, "lock_" + family);
+    }
     for (int i = 0; i < 3; ++i) {
         const std::string name = "BubbleBumper" + std::to_string(i);
         Templates::Register(name, [=](World& w, SceneObject* parent) {

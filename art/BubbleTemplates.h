@@ -4,10 +4,17 @@
 // wide at scale 1, so that at BUBBLE_SCALE = R / 0.6 it spans one cell pitch.
 #pragma once
 
+#include <array>
+
 namespace BubbleTemplates {
 
 // Registers the templates and clips once per run; later calls do nothing.
 void Register();
+
+// Sprites of the normal templates 0-6: the four lantern colours, white, purple and pink.
+inline constexpr std::array<const char*, 7> NORMAL_SPRITES = {
+    "bubble_blue",  "bubble_red",    "bubble_yellow", "bubble_green",
+    "bubble_white", "bubble_purple", "bubble_pink"};
 
 // The body width of a bubble template at scale 1.
 inline constexpr float BODY_SIZE = 0.6f;

@@ -7,6 +7,7 @@
 
 #include "board/FeatureCalls.h"
 #include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "data/GlobalData.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -155,13 +156,14 @@ void BubbleBoard::UpdateLoadingMap() {
             SceneObject* cover =
                 body != nullptr && body->childCount() > 0 ? body->GetChild(0) : nullptr;
             if (cover != nullptr) {
-                if (typeID == 76 || typeID == 77) cover->SetLocalScale({0.65f, 0.65f, 0});
-                cover->SetActive(typeID == 72 || typeID == 76);
+                const BubbleKinds::BubbleKind& smoke = BubbleKinds::Kind(typeID);
+                if (smoke.smallCover) cover->SetLocalScale({0.65f, 0.65f, 0});
+                cover->SetActive(smoke.coveredAtStart);
             }
             if (_gameplayController) _gameplayController->AddToLstSmokeBubble(b);
         } else if (BubbleIDs::IsCannon(typeID)) {
             b->gameObject()->SetLocalRotation(180);
-            const size_t k = static_cast<size_t>(typeID - BubbleIDs::CANNON_FIRST);
+            const size_t k = static_cast<size_t>(BubbleKinds::Kind(typeID).index);
             CannonBubbleManager* cannon = FeatureCalls::CannonOf(b);
             static const std::vector<int> kNoSettings;
             FeatureCalls::SetUpCannon(cannon, x, y,
@@ -185,7 +187,7 @@ Bubble* BubbleBoard::CreateBubbleAt(int x, int y, int id, int special, int subID
     if (b == nullptr) b = obj->AddComponent<Bubble>();
     obj->SetParent(board, false);
     obj->SetLocalPosition(CellPosition(x, y));
-    const bool power = id >= BubbleIDs::FIRE && id <= BubbleIDs::SUN;
+    const bool power = BubbleKinds::Kind(id).power != BubbleIDs::POWER_NONE;
     const float s = power ? 1.f : Bubble::BUBBLE_SCALE;
     obj->SetLocalScale({s, s, 1});
     b->SetBubbleColor(id, special, false, subID, dataValue);
@@ -198,15 +200,13 @@ Bubble* BubbleBoard::CreateBubbleAt(int x, int y, int id, int special, int subID
     const int r = mapData.mapSizeY - y;
     if (r >= 0 && x >= 0 && x < COLUMNS) _bubblesArray[static_cast<size_t>(r * COLUMNS + x)] = b;
     SetBubbleLinks(b);
-    if (b->ID == BubbleIDs::CLOUD) _CloudBubbles.push_back(b);
+    if (BubbleKinds::Kind(b->ID).holdsUp) _CloudBubbles.push_back(b);
     if (b->dataValue == BubbleIDs::MORPH && _gameplayController)
         _gameplayController->lstQuestion.push_back(b);
     if (subID == BubbleIDs::SUB_BADBOON)
         FeatureCalls::SetActiveAntiBooster(_gameplayController, BubbleIDs::SUB_BADBOON);
-    if (id == BubbleIDs::LANTERN_DRAIN)
-        FeatureCalls::SetActiveAntiBooster(_gameplayController, BubbleIDs::LANTERN_DRAIN);
-    if (id == BubbleIDs::DEATH)
-        FeatureCalls::SetActiveAntiBooster(_gameplayController, BubbleIDs::DEATH);
+    if (BubbleKinds::Kind(id).antiBooster)
+        FeatureCalls::SetActiveAntiBooster(_gameplayController, id);
     return b;
 }
 

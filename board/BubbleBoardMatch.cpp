@@ -7,6 +7,7 @@
 #include "board/BubbleBoard.h"
 #include "board/FeatureCalls.h"
 #include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "engine/Random.h"
 #include "features/Bubble.h"
 #include "play/GameManager.h"
@@ -56,7 +57,7 @@ void BubbleBoard::GetConnectedBubble(Bubble* bubble, std::vector<Bubble*>& conta
             } else if (condition == 0) {
                 const bool nIsLock = BubbleIDs::IsLock(n->ID);
                 if (nIsLock) n->Lock = BubbleIDs::LockCodeOf(n->ID);
-                follow = (n->ID == q->ID && n->effectID == 0 && !qIsLock) ||
+                follow = (n->ID == q->ID && n->effectID == BubbleIDs::POWER_NONE && !qIsLock) ||
                          (nIsLock && n->dataValue == q->ID);
             }
             if (follow) {
@@ -119,7 +120,7 @@ void BubbleBoard::ProcessRainbowShot(Bubble* s) {
     const std::vector<Bubble*> neighbours = s->linkedBubbles;
     for (Bubble* n : neighbours) {
         if (n == nullptr || Contains(_nextProcessList, n)) continue;
-        if (n->ID < 0 || n->ID > 4) continue;
+        if (!BubbleKinds::Kind(n->ID).rainbowTarget) continue;
         _connectedList.clear();
         n->dieDelayCount = 0;
         ClearVisited(true);
@@ -139,9 +140,9 @@ void BubbleBoard::ProcessRainbowShot(Bubble* s) {
 void BubbleBoard::UpdateProcessList() {
     Bubble* s = _lastFlyingBubble;
     if (s == nullptr) return;
-    if (BubbleIDs::IsNormalID(s->ID) && s->effectID == 0)
+    if (BubbleIDs::IsNormalID(s->ID) && s->effectID == BubbleIDs::POWER_NONE)
         ProcessNormalShot(s);
-    else if (s->effectID == 16)
+    else if (s->effectID == BubbleIDs::POWER_RAINBOW)
         ProcessRainbowShot(s);
     KillPass();
     if (needUpdateDrop) DropSearch();
@@ -193,7 +194,7 @@ void BubbleBoard::KillPass() {
             } else if (b->subID == BubbleIDs::SUB_LANTERN_FILLER) {
                 if (!fillerSeen) movingDelay += 1.0f;
                 fillerSeen = true;
-            } else if (b->ID == BubbleIDs::CLOUD) {
+            } else if (BubbleKinds::Kind(b->ID).holdsUp) {
                 std::erase(_CloudBubbles, b);
             }
         }
@@ -230,8 +231,9 @@ void BubbleBoard::DropSearch() {
         held.push_back(c);
         std::vector<Bubble*> group;
         GetConnectedBubble(c, group, true, 0, 1, 0);
-        const bool onlyClouds = std::all_of(
-            group.begin(), group.end(), [](const Bubble* g) { return g->ID == BubbleIDs::CLOUD; });
+        const bool onlyClouds = std::all_of(group.begin(), group.end(), [](const Bubble* g) {
+            return BubbleKinds::Kind(g->ID).holdsUp;
+        });
         if (onlyClouds) lonelyClouds.insert(lonelyClouds.end(), group.begin(), group.end());
     }
     std::vector<std::pair<Bubble*, size_t>> dropped;
@@ -268,23 +270,24 @@ void BubbleBoard::GetLockedChainList(Bubble* lock) {
         bool up;       // rising one row per step
         bool rowWalk;  // along the row
         int dx;        // direction along the row
-        int a, b;      // the chain kinds it accepts
         bool open = true;
     };
+    using BubbleKinds::Axis;
     const int x0 = lock->_positionX, y0 = lock->_positionY;
-    Walk w1{x0, y0, true, false, 0, 0, 0}, w2{x0, y0, false, false, 0, 0, 0};
-    switch (lock->Lock) {
-        case 1:
-            w1 = {x0, y0, false, true, -1, 16, 35};
-            w2 = {x0, y0, false, true, +1, 16, 38};
+    const Axis axis = static_cast<Axis>(lock->Lock);
+    Walk w1{x0, y0, true, false, 0}, w2{x0, y0, false, false, 0};
+    switch (axis) {
+        case Axis::Row:
+            w1 = {x0, y0, false, true, -1};
+            w2 = {x0, y0, false, true, +1};
             break;
-        case 2:
-            w1 = {x0, y0, true, false, +1, 18, 40};   // upper right
-            w2 = {x0, y0, false, false, -1, 18, 37};  // lower left
+        case Axis::RisingRight:
+            w1 = {x0, y0, true, false, +1};   // upper right
+            w2 = {x0, y0, false, false, -1};  // lower left
             break;
-        case 3:
-            w1 = {x0, y0, true, false, -1, 17, 36};   // upper left
-            w2 = {x0, y0, false, false, +1, 17, 39};  // lower right
+        case Axis::RisingLeft:
+            w1 = {x0, y0, true, false, -1};   // upper left
+            w2 = {x0, y0, false, false, +1};  // lower right
             break;
         default:
             return;
@@ -307,7 +310,8 @@ void BubbleBoard::GetLockedChainList(Bubble* lock) {
             }
         }
         Bubble* n = BubbleAt(w.x, w.y);
-        if (n == nullptr || (n->ID != w.a && n->ID != w.b)) {
+        const auto side = w.dx < 0 ? BubbleKinds::ChainSide::Left : BubbleKinds::ChainSide::Right;
+        if (n == nullptr || !BubbleKinds::ChainsTo(n->ID, axis, side)) {
             w.open = false;
             return;
         }

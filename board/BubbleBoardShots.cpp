@@ -6,6 +6,7 @@
 #include "board/BubbleBoard.h"
 #include "board/FeatureCalls.h"
 #include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
 #include "features/Bubble.h"
@@ -95,7 +96,7 @@ void BubbleBoard::CalculateVelocity(Bubble* root, Bubble* b) {
     const Vector2 v = root->velocity;
     const float A = DirectionDegrees(v);
     const Vector2 P = root->gameObject()->position().xy();
-    const int id = b->ID;
+    const BubbleKinds::BubbleKind& bumper = BubbleKinds::Kind(b->ID);
     GameplayController* gc = _gameplayController;
     auto velocityFor = [&](float angle) {
         return gc ? gc->GetVelocity(angle).xy()
@@ -103,11 +104,13 @@ void BubbleBoard::CalculateVelocity(Bubble* root, Bubble* b) {
                             std::sin(angle * engine::Mathf::Deg2Rad)) /
                         4.f;
     };
-    const bool groupL = id == 29 || id == 33 || id == 42;
-    const bool groupR = id == 30 || id == 34 || id == 43;
+    const bool bumps = bumper.bumper != BubbleKinds::Bumper::None;
+    const bool groupL = bumps && bumper.axis == BubbleKinds::Axis::RisingLeft;
+    const bool groupR = bumps && bumper.axis == BubbleKinds::Axis::RisingRight;
     if (groupL || groupR) {
-        if ((id == 34 || id == 42) && (b->_positionX == 0 || b->_positionX == 10) &&
-            b->_positionY % 2 != 0 && OverlapAt(P, root)) {
+        if (bumper.bumper == BubbleKinds::Bumper::WallCorner &&
+            (b->_positionX == 0 || b->_positionX == 10) && b->_positionY % 2 != 0 &&
+            OverlapAt(P, root)) {
             AddFlyingBubble(root, b->_positionX == 0 ? 0 : 11, b->_positionY - 1);
             return;
         }
@@ -134,7 +137,7 @@ void BubbleBoard::CalculateVelocity(Bubble* root, Bubble* b) {
         root->velocity = velocityFor(angle);
         return;
     }
-    if ((id == 23 || id == 41) && OverlapAt(P, root)) {
+    if (bumper.bumper == BubbleKinds::Bumper::SideMirror && OverlapAt(P, root)) {
         root->velocity = {-v.x, v.y};
         return;
     }
@@ -223,7 +226,7 @@ void BubbleBoard::AddFlyingBubble(Bubble* root, int x, int y) {
 void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
     SceneObject* obj = root->gameObject();
     obj->SetLocalPosition(CellPosition(x, y));
-    if (root->effectID == 0 || root->effectID == 16)
+    if (root->effectID == BubbleIDs::POWER_NONE || root->effectID == BubbleIDs::POWER_RAINBOW)
         obj->SetLocalScale({Bubble::BUBBLE_SCALE, Bubble::BUBBLE_SCALE, 1});
     root->_positionX = x;
     root->_positionY = y;
@@ -232,7 +235,7 @@ void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
     if (indY >= 0 && indY < lengthY && x >= 0 && x < COLUMNS)
         _bubblesArray[static_cast<size_t>(indY * COLUMNS + x)] = root;
 
-    if (root->effectID == 0 && root->anim != nullptr) {
+    if (root->effectID == BubbleIDs::POWER_NONE && root->anim != nullptr) {
         root->anim->enabled = true;
         if (!root->IsABounce()) root->anim->Play("Touched");
     }
@@ -254,22 +257,22 @@ void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
     const std::vector<Bubble*> neighbours = root->linkedBubbles;
     for (Bubble* n : neighbours) {
         if (n == nullptr) continue;
-        if (n->ID == BubbleIDs::SPIKE && !normalNeighbour) {
+        const BubbleKinds::BubbleKind& touched = BubbleKinds::Kind(n->ID);
+        if (touched.touch == BubbleKinds::Touch::PopsLoneShot && !normalNeighbour) {
             FeatureCalls::SpikeHit();
             n->markedToKill = true;
             if (std::find(_nextProcessList.begin(), _nextProcessList.end(), root) ==
                 _nextProcessList.end())
                 _nextProcessList.push_back(root);
-        } else if (n->ID == BubbleIDs::CLOUD || BubbleIDs::IsSmoke(n->ID) ||
-                   n->ID == BubbleIDs::NEUTRALISED || n->ID == BubbleIDs::LANTERN_DRAIN) {
+        } else if (touched.touch == BubbleKinds::Touch::PopsWhenTouched) {
             n->markedToKill = true;
             n->isInSpecialList = true;
             _nextProcessList.push_back(n);
-            if (n->ID == BubbleIDs::LANTERN_DRAIN && !drained) {
+            if (touched.drainsLanterns && !drained) {
                 drained = true;
                 FeatureCalls::DrainLanterns(_gameplayController);
             }
-        } else if (n->ID == BubbleIDs::DEATH && !normalNeighbour) {
+        } else if (touched.touch == BubbleKinds::Touch::SetsOffDeath && !normalNeighbour) {
             FeatureCalls::DeathActive();
             n->gameObject()->StartSequence(n->ActiveDeath());
             _lastFlyingBubble = nullptr;

@@ -1,12 +1,12 @@
 #include "data/MapData.h"
 
 #include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "data/JsonFields.h"
 #include "data/NumberText.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 
 using JsonFields::DataFormatError;
 using JsonReader::Value;
@@ -31,10 +31,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 // The forced shots accept the fifth normal template (4) and both colours of the second set as
 // written; anything else is replaced by a colour 0-3.
 int ValidForcedColour(int colour) {
-    if (colour < 0 || (colour > BubbleIDs::FIFTH_NORMAL && colour != BubbleIDs::PURPLE &&
-                       colour != BubbleIDs::PINK))
-        return engine::Random::Range(BubbleIDs::BLUE, BubbleIDs::GREEN + 1);
-    return colour;
+    return BubbleKinds::Kind(colour).forcedShot ? colour : BubbleIDs::RandomPlainColour();
 }
 
 struct ColourStrings {

@@ -5,9 +5,9 @@
 #include "art/BubbleTemplates.h"
 #include "board/FeatureCalls.h"
 #include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
-#include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Templates.h"
 #include "engine/World.h"
@@ -65,7 +65,7 @@ void Bubble::SetBubbleColor(int typeId, int special_, bool /*animateTouch*/, int
     };
     if (typeId == BubbleIDs::MORPH) {
         dataValue = BubbleIDs::MORPH;
-        ID = engine::Random::Range(0, 4);
+        ID = BubbleIDs::RandomPlainColour();
         buildBody(ID);
         if (ShowingPart) ShowingPart->SetLocalScale({1, 1, 1});
         overlay("Question", {0, 0, -0.2f});
@@ -113,27 +113,14 @@ void Bubble::SetBubbleColor(int typeId, int special_, bool /*animateTouch*/, int
 }
 
 void Bubble::UpdateEffectID(int powerID) {
-    switch (powerID) {
-        case BubbleIDs::FIRE:
-            effectID += 1;
-            break;
-        case BubbleIDs::WATER:
-            effectID += 2;
-            break;
-        case BubbleIDs::VINE:
-            effectID += 4;
-            break;
-        case BubbleIDs::SUN:
-            effectID += 8;
-            break;
-        default:
-            return;
-    }
-    if (effectID == 15 && Effect::instance) Effect::instance->CreateBird();
+    const int bit = BubbleKinds::Kind(powerID).power;
+    if (bit == BubbleIDs::POWER_NONE) return;
+    effectID += bit;
+    if (effectID == BubbleIDs::POWER_DRAGON && Effect::instance) Effect::instance->CreateBird();
 }
 
 void Bubble::AttachFire2(int powerID) {
-    if (powerID < BubbleIDs::FIRE || powerID > BubbleIDs::SUN || ShowingPart == nullptr) return;
+    if (BubbleKinds::Kind(powerID).power == BubbleIDs::POWER_NONE || ShowingPart == nullptr) return;
     int unused = -1;
     const std::string name = BubblePrefabManager::GetPrefab(powerID, unused);
     if (name.empty()) return;
@@ -166,7 +153,7 @@ void Bubble::SetPartVisible() {
 
 void Bubble::ChangeRandomColor() {
     int colour = ID;
-    while (colour == ID) colour = engine::Random::Range(0, 4);
+    while (colour == ID) colour = BubbleIDs::RandomPlainColour();
     ID = colour;
     if (ShowingPart == nullptr) return;
     if (auto* r = ShowingPart->GetComponent<engine::SpriteRenderer>())
@@ -186,7 +173,7 @@ void Bubble::ResetBadBubble() {
             r->SetSprite(SpriteManager::TransparentBubble);
     }
     ID = BubbleIDs::NEUTRALISED;
-    subID = -1;
+    subID = BubbleIDs::SUB_NONE;
 }
 
 engine::Sequence Bubble::Move() {

@@ -415,8 +415,8 @@ void Bubble::DisconnectBubble(bool isKilled) {
         if (n == nullptr) continue;
         std::erase(n->linkedBubbles, this);
         if (!isKilled) continue;
-        if (!isInSpecialList && effectID == 0 && KillID == 0 && n->FrostedState > 0 &&
-            !n->isInSpecialList)
+        if (!isInSpecialList && effectID == BubbleIDs::POWER_NONE && KillID == 0 &&
+            n->FrostedState > 0 && !n->isInSpecialList)
             gameObject()->StartSequence(n->Defrost(Lock < 1 ? ID : dataValue));
         if (BubbleIDs::IsGift(n->ID)) gameObject()->StartSequence(GetGift(n));
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "board/IBubbleBoard.h"
+#include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "data/GlobalData.h"
 #include "engine/World.h"
 #include "features/Bubble.h"
@@ -13,10 +15,10 @@ using engine::Vector3;
 namespace {
 
 bool IsTiltedBumper(int id) {
-    return id == 29 || id == 30 || id == 33 || id == 34 || id == 42 || id == 43;
+    return BubbleIDs::IsABounce(id) && BubbleKinds::Kind(id).axis != BubbleKinds::Axis::Row;
 }
 bool IsFlatBumper(int id) {
-    return id == 22 || id == 23 || id == 41;
+    return BubbleIDs::IsABounce(id) && BubbleKinds::Kind(id).axis == BubbleKinds::Axis::Row;
 }
 
 engine::SpriteRenderer* MakeDot(engine::World& world, engine::SceneObject* parent,
@@ -171,14 +173,14 @@ void ArrowController::UpdateArrow(bool powerUp) {
 }
 
 int ArrowController::PaletteIndex(int id, int effectID) {
-    if (id == 69) return 6;
-    if (id == 70) return 5;
-    if (id >= 0 && id <= 3 && effectID <= 0) return id;
-    return 4;
+    // A lantern colour carrying powers shows the powers' white; purple and pink keep theirs.
+    const BubbleKinds::BubbleKind& k = BubbleKinds::Kind(id);
+    if (k.lantern >= 0 && effectID > 0) return BubbleKinds::WHITE_DOT;
+    return k.arrowDot;
 }
 
 void ArrowController::UpdateDotColor(int id, int effectID) {
-    if (effectID == 0 && id == currentID) return;
+    if (effectID == BubbleIDs::POWER_NONE && id == currentID) return;
     const int k = PaletteIndex(id, effectID);
     currentID = k;
     if (colorPack.empty()) return;

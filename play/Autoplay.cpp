@@ -8,6 +8,7 @@
 
 #include "board/BubbleBoard.h"
 #include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "features/Bubble.h"
 #include "play/GameplayController.h"
 #include "play/headless/PlaySession.h"
@@ -88,7 +89,7 @@ double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int cei
     std::vector<Bubble*> frontier;
     for (Bubble* b : *list)
         if (Alive(b) && !seen.count(b) &&
-            (b->_positionY == ceilingRow || b->ID == BubbleIDs::CLOUD))
+            (b->_positionY == ceilingRow || BubbleKinds::Kind(b->ID).holdsUp))
             if (held.insert(b).second) frontier.push_back(b);
     for (size_t i = 0; i < frontier.size(); ++i)
         for (Bubble* n : frontier[i]->linkedBubbles)

@@ -9,6 +9,7 @@
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
+#include "data/BubbleIDs.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -377,5 +378,6 @@ void GameplayController::PowerUp(int id) {
     }
     if (id != 0 && id != 1) return;
     Bubble* b = _loadedBubble ? _loadedBubble : _waitingBubble;
-    if (b) b->SetBubbleColor(id == 1 ? 26 : 27, 0, false, 0, -1);
+    if (b)
+        b->SetBubbleColor(id == 1 ? BubbleIDs::MORPH : BubbleIDs::RANDOM_COLOUR, 0, false, 0, -1);
 }

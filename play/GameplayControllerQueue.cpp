@@ -9,6 +9,7 @@
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
+#include "data/BubbleIDs.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -253,7 +254,7 @@ engine::Sequence GameplayController::SwappingBubble() {
     loaded->effectID = L->effectID;
     L->effectID = 0;
     if (_shootArrow) _shootArrow->UpdateDotColor(loaded->ID, loaded->effectID);
-    if (loaded->effectID != 0 && loaded->ShowingPart)
+    if (loaded->effectID != BubbleIDs::POWER_NONE && loaded->ShowingPart)
         if (auto* r = loaded->ShowingPart->GetComponent<engine::SpriteRenderer>())
             r->enabled = false;
     if (isSuperAim && booster && loaded->ShowingPart)

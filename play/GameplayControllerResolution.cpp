@@ -9,6 +9,7 @@
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
+#include "data/BubbleIDs.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -260,7 +261,7 @@ engine::Sequence GameplayController::StartVictorySequence() {
         object->SetLocalScale({s + 0.09f, s + 0.09f, 1});
         object->SetActive(true);
         lstQueueBubble.pop_back();
-        b->SetBubbleColor(engine::Random::Range(0, 4), 0, false, 0, -1);
+        b->SetBubbleColor(BubbleIDs::RandomPlainColour(), 0, false, 0, -1);
         StartSequence(TrackEnding(b->ShootUp(Scoring::SHOOT_UP_POINTS)));
         needUpdateRemainBubble = true;
         UpdateHUD();

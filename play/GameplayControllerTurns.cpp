@@ -8,6 +8,8 @@
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
+#include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -63,9 +65,8 @@ engine::Sequence GameplayController::UpdateSmokeBubble() {
     for (Bubble* b : lstSmokeBubble) {
         if (!b || b->markedToKill || !b->ShowingPart || b->ShowingPart->childCount() == 0) continue;
         engine::SceneObject* cover = b->ShowingPart->GetChild(0);
-        if (b->ID == 76 || b->ID == 77) cover->SetLocalScale({0.7f, 0.7f, 0});
-        if (b->ID == 72 || b->ID == 73 || b->ID == 76 || b->ID == 77)
-            StartSequence(UpdateSmokeAnimation(cover));
+        if (BubbleKinds::Kind(b->ID).smallCover) cover->SetLocalScale({0.7f, 0.7f, 0});
+        if (BubbleIDs::IsSmoke(b->ID)) StartSequence(UpdateSmokeAnimation(cover));
     }
 }
 
