@@ -28,12 +28,26 @@ std::string FindAssetsFolder(const std::string& given, const std::string& execut
     std::error_code ec;
     const fs::path exe = fs::weakly_canonical(fs::path(executable), ec);
     const fs::path dir = exe.parent_path();
+    // A packaged binary is built without the source-tree fallback: its path is left empty.
     for (const fs::path& candidate :
          {dir / "assets", dir / ".." / "share" / "lantern-rescue" / "assets",
           fs::path(LR_INSTALL_ASSETS_DIR), fs::path(LR_SOURCE_ASSETS_DIR)})
-        if (hasArt(candidate)) return fs::weakly_canonical(candidate, ec).string();
+        if (!candidate.empty() && hasArt(candidate))
+            return fs::weakly_canonical(candidate, ec).string();
     return {};
 }
+
+namespace {
+
+// The path of the running binary. argv[0] is a bare name when the shell found the binary on
+// PATH, so the kernel's record comes first and argv[0] is the fallback.
+std::string RunningExecutable(const std::string& argv0) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec || self.empty() ? argv0 : self.string();
+}
+
+}  // namespace
 
 std::string DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -52,7 +66,7 @@ bool DisplayAvailable() {
 }
 
 std::optional<int> PrepareServices(const AppOptions& options, const std::string& executable) {
-    const std::string assets = FindAssetsFolder(options.assetsDir, executable);
+    const std::string assets = FindAssetsFolder(options.assetsDir, RunningExecutable(executable));
     if (assets.empty()) {
         std::cerr << "lantern-rescue: no assets folder found"
                   << (options.assetsDir.empty() ? "" : " at " + options.assetsDir)

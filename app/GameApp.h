@@ -27,7 +27,7 @@ std::string FindAssetsFolder(const std::string& given, const std::string& execut
 std::string DefaultDataFolder();
 
 // Prepares the services every command needs (assets, data folder, seed). Prints a clear message
-// and returns an exit code when the game cannot start.
+// and returns an exit code when the game cannot start. `executable` is argv[0].
 std::optional<int> PrepareServices(const AppOptions& options, const std::string& executable);
 
 // Runs the game; falls back to the headless demo when no window can be opened.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/data/TempFolder.h"
+
 namespace {
 
 struct Outcome {
@@ -15,11 +17,13 @@ struct Outcome {
     std::string output;
 };
 
-Outcome RunGame(const std::string& arguments) {
+// Runs `game arguments` without a display; `game` is the binary's path or a name found on PATH.
+Outcome RunGameAs(const std::string& game, const std::string& arguments,
+                  const std::string& environment = "") {
     static const std::string data =
         (std::filesystem::temp_directory_path() / "lr-cli-test").string();
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " LR_GAME_BINARY " " +
-                                arguments + " --data-dir " + data + " 2>&1";
+    const std::string command = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " +
+                                game + " " + arguments + " --data-dir " + data + " 2>&1";
     Outcome outcome{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
@@ -28,6 +32,10 @@ Outcome RunGame(const std::string& arguments) {
     const int status = pclose(pipe);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+Outcome RunGame(const std::string& arguments) {
+    return RunGameAs(LR_GAME_BINARY, arguments);
 }
 
 }  // namespace
@@ -64,4 +72,24 @@ TEST(CommandLine, WithoutADisplayTheGameSaysSoAndTheBotPlaysLevelOne) {
     EXPECT_EQ(o.exitCode, 0) << o.output;
     EXPECT_NE(o.output.find("No display found"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("\"result\":\"win\""), std::string::npos) << o.output;
+}
+
+// An installed binary started by name, as a shell finds it on PATH, looks for its assets in the
+// share folder of its own prefix before any folder compiled into it.
+TEST(CommandLine, ABinaryStartedFromPathFindsTheAssetsOfItsPrefix) {
+    namespace fs = std::filesystem;
+    TempFolder prefix;
+    fs::create_directories(prefix / "bin");
+    std::error_code ec;
+    fs::create_hard_link(LR_GAME_BINARY, prefix / "bin/lantern-rescue", ec);
+    if (ec) fs::copy_file(LR_GAME_BINARY, prefix / "bin/lantern-rescue");
+    // Art but no levels: the error names the folder the game settled on.
+    fs::create_directories(prefix / "share/lantern-rescue/assets/art");
+
+    const Outcome o =
+        RunGameAs("lantern-rescue", "level dump 1", "PATH=" + (prefix / "bin") + ":/usr/bin:/bin");
+    EXPECT_EQ(o.exitCode, 1) << o.output;
+    EXPECT_NE(o.output.find("under " + (prefix / "share/lantern-rescue/assets") + ":"),
+              std::string::npos)
+        << o.output;
 }
