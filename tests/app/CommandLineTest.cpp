@@ -22,8 +22,9 @@ Outcome RunGameAs(const std::string& game, const std::string& arguments,
                   const std::string& environment = "") {
     static const std::string data =
         (std::filesystem::temp_directory_path() / "lr-cli-test").string();
-    const std::string command = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " +
-                                game + " " + arguments + " --data-dir " + data + " 2>&1";
+    const std::string command = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                environment + " " + game + " " + arguments + " --data-dir " + data +
+                                " 2>&1";
     Outcome outcome{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
