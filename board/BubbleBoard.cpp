@@ -201,7 +201,9 @@ Bubble* BubbleBoard::CreateBubbleAt(int x, int y, int id, int special, int subID
     if (r >= 0 && x >= 0 && x < COLUMNS) _bubblesArray[static_cast<size_t>(r * COLUMNS + x)] = b;
     SetBubbleLinks(b);
     if (BubbleKinds::Kind(b->ID).holdsUp) _CloudBubbles.push_back(b);
-    if (b->dataValue == BubbleIDs::MORPH && _gameplayController)
+    // The kind built, not the data value: a morph bubble keeps 26 there, but so may any bubble a
+    // level file gives that data value.
+    if (BubbleKinds::Kind(id).turn == BubbleKinds::Turn::Morph && _gameplayController)
         _gameplayController->lstQuestion.push_back(b);
     if (subID == BubbleIDs::SUB_BADBOON)
         FeatureCalls::SetActiveAntiBooster(_gameplayController, BubbleIDs::SUB_BADBOON);

@@ -184,13 +184,15 @@ void BubbleBoard::KillPass() {
         b->markedToKill = true;
         std::erase(_bubbleList, b);
         ClearCell(b);
-        if (!LeaveTurnLists(b)) {
+        const bool leftTurnList = LeaveTurnLists(b);
+        // A kid is rescued by every pop, also on a question-mark bubble, as it is when dropped.
+        if (b->subID == BubbleIDs::SUB_KID) {
+            if (gc) gc->AddRescuedKidBubble();
+        } else if (!leftTurnList) {
             if (b->subID == BubbleIDs::SUB_BADBOON) {
                 if (gc) ++gc->ReduedShootBubble;
             } else if (b->subID == BubbleIDs::SUB_PLUS) {
                 if (gc) ++gc->AddedShootBubble;
-            } else if (b->subID == BubbleIDs::SUB_KID) {
-                if (gc) gc->AddRescuedKidBubble();
             } else if (b->subID == BubbleIDs::SUB_LANTERN_FILLER) {
                 if (!fillerSeen) movingDelay += 1.0f;
                 fillerSeen = true;
@@ -335,9 +337,10 @@ void BubbleBoard::UpdateWinLose() {
 
 void BubbleBoard::DropEveryThing() {
     std::vector<Bubble*> all;
+    // Every bubble still on the board goes, also one that is marked but stays (a spike touched
+    // by a lone shot); bubbles already in the kill or drop list are refused by the list.
     for (size_t i = _bubbleList.size(); i-- > 0;)
-        if (_bubbleList[i] != nullptr && !_bubbleList[i]->markedToKill)
-            all.push_back(_bubbleList[i]);
+        if (_bubbleList[i] != nullptr) all.push_back(_bubbleList[i]);
     for (Bubble* b : all) {
         std::erase(_bubbleList, b);
         ClearCell(b);

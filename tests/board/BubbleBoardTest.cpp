@@ -471,3 +471,37 @@ TEST(BoardSpecial, BadBubblesAreNeutralisedByKindOrSubType) {
     EXPECT_EQ(f.board->BubbleAt(2, 2)->ID, 64);  // lantern drains only on their own call
     EXPECT_EQ(f.board->BubbleAt(3, 2)->ID, 0);
 }
+
+TEST(BoardTurns, OnlyTheMorphKindJoinsTheQuestionMarkList) {
+    // A morph bubble, then a blue and a lock that a level file gives the data value 26.
+    BoardFixture f({"#26 #0:26 #19:26 . . . . . . . . R", " . . . . . . . . . . .",
+                    ". . . . . . . . . . . ."});
+    ASSERT_EQ(f.gc->lstQuestion.size(), 1u);
+    EXPECT_EQ(f.gc->lstQuestion[0], f.board->BubbleAt(0, 2));
+}
+
+TEST(BoardMatch, AKidOnAQuestionMarkIsRescuedWhenItPops) {
+    // Two blues beside a question-mark kid holder; the morph's colour is set to blue by hand.
+    BoardFixture f(
+        {"#26* B B . . . . . . . . R", " . . . . . . . . . . .", ". . . . . . . . . . . ."});
+    Bubble* morph = f.board->BubbleAt(0, 2);
+    morph->SetBubbleColor(0, 0, false, morph->subID, morph->dataValue);
+    ASSERT_EQ(morph->ID, 0);
+    ASSERT_EQ(morph->subID, 51);
+    f.ShootInto(0, 3, 2);
+    EXPECT_EQ(f.gm->result, 1);
+    EXPECT_TRUE(f.gc->lstQuestion.empty());
+}
+
+TEST(BoardWinLose, TheVictoryDropTakesASpikeThatALoneShotTouched) {
+    BoardFixture f(
+        {"S . . . . . . . . . . R", " . . . . . . . . . . .", ". . . . . . . . . . . ."});
+    f.ShootInto(1, 0, 1);
+    Bubble* spike = f.board->BubbleAt(0, 2);
+    ASSERT_NE(spike, nullptr);
+    ASSERT_TRUE(spike->markedToKill) << "the spike stays, marked";
+    f.gc->KillList.clear();
+    f.board->DropEveryThing();
+    EXPECT_NE(std::find(f.gc->DropList.begin(), f.gc->DropList.end(), spike), f.gc->DropList.end());
+    EXPECT_EQ(f.board->BubbleAt(0, 2), nullptr);
+}
