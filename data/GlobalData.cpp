@@ -66,12 +66,47 @@ TutorialItem ParseTutorialItem(const Value& entry, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Whether the assets folder holds a file for `level` at all.
+bool LevelFileExists(int level) {
+    const std::string name = MapData::LevelResourceName(level);
+    return engine::FileExists(engine::Application::AssetsPath() + "/" + name + ".json") ||
+           !engine::Resources::ResolvePath(name).empty();
+}
+
+// "11-300" or "4, 7-9": levels in ascending order as ranges.
+std::string LevelRanges(const std::vector<int>& levels) {
+    std::string out;
+    for (size_t i = 0; i < levels.size();) {
+        size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(levels[i]);
+        if (j > i) out += "-" + std::to_string(levels[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 void GlobalData::LoadLevelData() {
     if (DataLoaded) return;
+    // A level without a file is not shipped yet: one line names them all. A file that is there
+    // but cannot be used logs its own error.
+    std::vector<int> missing;
     for (int level = 1; level <= LEVEL_COUNT; ++level) {
+        if (!LevelFileExists(level)) {
+            missing.push_back(level);
+            continue;
+        }
         MapData data;
         if (data.LoadData(level)) PreloadedMapData[level] = std::move(data);
     }
+    if (!missing.empty())
+        engine::Log::Warning("Level catalogue: " + std::to_string(PreloadedMapData.size()) +
+                             " levels; no level file for levels " + LevelRanges(missing));
     DataLoaded = true;
 }
 
@@ -82,6 +117,7 @@ const MapData* GlobalData::FindLevel(int level) {
 
 bool GlobalData::IsLevelPlayable(int level) {
     if (FindLevel(level)) return true;
+    if (DataLoaded) return false;  // the catalogue logged why when it loaded
     MapData probe;
     return probe.LoadData(level);
 }

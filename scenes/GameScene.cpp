@@ -223,6 +223,12 @@ void BuildPopups(World& w, GameplayController* gc, GameSceneController* scene) {
     PlayTemplates::BuildButton(w, win, "Next", "button_green", "icon_next", "Next",
                                {1.6f, -1.75f, 0}, [scene] { scene->NextLevel(); });
     scene->WinMenu = win;
+    auto* notice = OverlayText(w, "NextLevelNotice", "More levels are on their way!", 0.26f,
+                               {0, -1.12f, 0}, win, PlayTemplates::ORDER_POPUP + 2, kPanelCaption)
+                       ->gameObject();
+    notice->AddComponent<engine::Animator>();
+    notice->SetActive(false);
+    scene->NextLevelNotice = notice;
 
     auto* lose = PopupPanel(w, "LoseMenu", "panel_small", {4.8f, 2.9f}, "Level failed");
     OverlayText(w, "Hint", "The kids are still waiting!", 0.27f, {0, 0.2f, 0}, lose,

@@ -78,6 +78,14 @@ void GameSceneController::NextLevel() {
         GoToHomeScene();
         return;
     }
+    if (!GlobalData::IsLevelPlayable(next)) {
+        if (NextLevelNotice) {
+            NextLevelNotice->SetActive(true);
+            if (auto* anim = NextLevelNotice->GetComponent<engine::Animator>())
+                anim->Play("OpenCoinPopup");
+        }
+        return;
+    }
     GlobalData::SetCurrentLevel(next);
     gameObject()->world().LoadScene("GameScene");
 }

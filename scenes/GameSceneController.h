@@ -29,6 +29,8 @@ class GameSceneController : public engine::Component {
     engine::SceneObject* PopupBackground = nullptr;
     engine::Button* PauseButton = nullptr;
     engine::Button* ResumeButton = nullptr;
+    // Shown on the win menu when "Next" finds no following level to play yet.
+    engine::SceneObject* NextLevelNotice = nullptr;
     bool canClickOutsdie = false;
 
     // Start begins the level; Update plays a pending fade and answers the back key.
@@ -43,6 +45,8 @@ class GameSceneController : public engine::Component {
     void ShowWinMenu();
     void ShowLoseMenu();
     void RestartLevel();
+    // Opens the following level; when it has no level file yet, says so on the win menu and
+    // stays.
     void NextLevel();
     void GoToHomeScene();
 };

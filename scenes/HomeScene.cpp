@@ -14,6 +14,13 @@ void HomeScene::Update() {
     if (engine::Input::BackKeyDown()) BackPress();
 }
 
+void HomeScene::Start() {
+    // The first home scene of a run reads the level catalogue and the tutorial list; later
+    // visits find them loaded.
+    GlobalData::LoadLevelData();
+    GlobalData::LoadTutorial();
+}
+
 void HomeScene::PlayHome() {
     if (!world().HasScene("GameScene")) {
         engine::Log::Info("The game scene is not part of this build yet");
@@ -24,6 +31,8 @@ void HomeScene::PlayHome() {
     while (level < GlobalData::LEVEL_COUNT &&
            Utilities::PlayerPrefs::GetBool(Keys::LevelUnlocked(level + 1), false))
         ++level;
+    // An unlocked level whose file is not shipped yet is skipped for the newest one that has.
+    while (level > 1 && !GlobalData::IsLevelPlayable(level)) --level;
     GlobalData::gameMode = GlobalData::PUZZLE_MODE;
     GlobalData::SetCurrentLevel(level);
     owner()->Invoke([this] { world().LoadScene("GameScene"); }, 0.3f);

@@ -12,9 +12,11 @@ class HomeScene : public engine::Component {
     void OnDestroy() override {
         if (home == this) home = nullptr;
     }
+    // Start loads the level catalogue and the tutorial list once per run.
+    void Start() override;
     void Update() override;
 
-    // Starts the newest unlocked level (level 1 on a fresh installation).
+    // Starts the newest unlocked level that has a level file (level 1 on a fresh installation).
     void PlayHome();
     void BackPress();
 };

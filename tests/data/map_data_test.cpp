@@ -250,12 +250,14 @@ TEST(GlobalData, CatalogueLeavesOutOnlyTheBadLevels) {
     EXPECT_EQ(GlobalData::FindLevel(150), nullptr);
     ASSERT_NE(GlobalData::FindLevel(300), nullptr);
     EXPECT_EQ(GlobalData::FindLevel(300)->moves, 12);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << "the malformed level";
+    EXPECT_TRUE(log.Contains("Level catalogue: 298 levels; no level file for levels 7"))
+        << "the missing level, in one line";
 
     assets.WriteLevel(7, SmallLevel().dump());
     GlobalData::LoadLevelData();
     EXPECT_EQ(GlobalData::FindLevel(7), nullptr);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     GlobalData::Clear();
 }
 
