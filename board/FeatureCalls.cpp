@@ -1,7 +1,10 @@
 #include "board/FeatureCalls.h"
 
+#include <string>
+
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
+#include "engine/Log.h"
 #include "features/BoosterManager.h"
 #include "features/Bottle.h"
 #include "features/Bubble.h"
@@ -14,6 +17,10 @@ namespace {
 AudioClipManager* Player() {
     return AudioClipManager::isSound ? AudioClipManager::instance : nullptr;
 }
+
+void NoClip(const char* cue) {
+    engine::Log::DebugOnce(std::string("Not built yet: sound cue ") + cue);
+}
 }  // namespace
 
 void Pop() {
@@ -22,32 +29,59 @@ void Pop() {
 void Bounce() {
     if (auto* a = Player()) a->Bounce();
 }
-// The cues below have no clip yet; the sound work gives each its AudioClipManager operation.
-void MetaPop() {}
-void SpikePop() {}
-void SpikeHit() {}
-void BounceHit() {}
-void DeathActive() {}
-void DeathHit() {}
-void UnLockEnd() {}
-void Fire() {}
-void Water() {}
-void Vine() {}
-void Sun() {}
-void Dragon1() {}
-void Dragon2() {}
-void Burst() {}
-void Shoot() {}
+// The cues below have no AudioClipManager operation yet; the sound work gives each its own.
+void MetaPop() {
+    NoClip("MetaPop");
+}
+void SpikePop() {
+    NoClip("SpikePop");
+}
+void SpikeHit() {
+    NoClip("SpikeHit");
+}
+void BounceHit() {
+    NoClip("BounceHit");
+}
+void DeathActive() {
+    NoClip("DeathActive");
+}
+void DeathHit() {
+    NoClip("DeathHit");
+}
+void UnLockEnd() {
+    NoClip("UnLockEnd");
+}
+void Fire() {
+    NoClip("Fire");
+}
+void Water() {
+    NoClip("Water");
+}
+void Vine() {
+    NoClip("Vine");
+}
+void Sun() {
+    NoClip("Sun");
+}
+void Dragon1() {
+    NoClip("Dragon1");
+}
+void Dragon2() {
+    NoClip("Dragon2");
+}
+void Burst() {
+    NoClip("Burst");
+}
+void Shoot() {
+    NoClip("Shoot");
+}
 
 void DrainLanterns(GameplayController* gc) {
-    // The lanterns do not fill yet, so there is nothing to empty.
-    (void)gc;
+    if (gc && gc->bottles) gc->bottles->DrainLanterns();
 }
 
 void SetActiveAntiBooster(GameplayController* gc, int kind) {
-    // The booster bar has no anti boosters yet.
-    (void)gc;
-    (void)kind;
+    if (gc && gc->booster) gc->booster->SetActiveAntiBooster(kind);
 }
 
 CannonBubbleManager* CannonOf(Bubble* b) {
@@ -58,26 +92,17 @@ CannonBubbleManager* CannonOf(Bubble* b) {
 }
 
 void SetUpCannon(CannonBubbleManager* cannon, int x, int y, const std::vector<int>& settings) {
-    // The cannon keeps no origin or settings until it can fire.
-    (void)cannon;
-    (void)x;
-    (void)y;
-    (void)settings;
+    if (cannon) cannon->SetUp(x, y, settings);
 }
 
-void SpecialBubbleStep(BubbleBoard& board, Bubble* root, std::vector<Bubble*>& list,
-                       bool isSpecial) {
+void SpecialBubbleStep(BubbleBoard&, Bubble*, std::vector<Bubble*>&, bool) {
     // Powers clear no cells yet: a powered shot stays where it landed.
-    (void)board;
-    (void)root;
-    (void)list;
-    (void)isSpecial;
+    engine::Log::DebugOnce("Not built yet: the power step of a powered shot");
 }
 
-void OpenGift(BubbleBoard& board, Bubble* root) {
+void OpenGift(BubbleBoard&, Bubble*) {
     // Gifts hold no prize yet and stay as they are.
-    (void)board;
-    (void)root;
+    engine::Log::DebugOnce("Not built yet: the prize of an opened gift");
 }
 
 }  // namespace FeatureCalls

@@ -1,7 +1,8 @@
 // Where the board and the bubble reach the parts of the game that come later: sound cues, the
 // lantern panel, the booster bar, cannons, the power step of powered shots and gift prizes. Each
 // call names the operation it stands for; while its part does not exist yet the call does
-// nothing, so the road of a shot is complete and each part finds its call here.
+// nothing but say once, in the debug log, that it is not built, so the road of a shot is
+// complete and each part finds its call here.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,5 @@
-// The game scene's store. Until the store is built it is present in the scene and closed.
+// The game scene's store. Until the store is built it is present in the scene and always closed
+// (nothing opens it yet).
 #pragma once
 
 #include "engine/SceneObject.h"

@@ -3,11 +3,15 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <set>
+#include <string>
+
 namespace engine {
 namespace {
 
 thread_local LogCapture* g_capture = nullptr;
 bool g_quiet = false;
+std::set<std::string, std::less<>> g_said_once;
 
 spdlog::logger& Logger() {
     // Logs go to stderr so that tools can print their JSON on stdout.
@@ -30,6 +34,17 @@ void Log::Warning(std::string_view text) {
 void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
 }
+void Log::Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
+void Log::DebugOnce(std::string_view text) {
+    if (g_said_once.contains(text)) return;
+    g_said_once.emplace(text);
+    Write(LogLevel::Debug, text);
+}
+void Log::ResetOnce() {
+    g_said_once.clear();
+}
 void Log::SetQuiet(bool quiet) {
     g_quiet = quiet;
 }
@@ -46,6 +61,9 @@ void Log::Write(LogLevel level, std::string_view text) {
             break;
         case LogLevel::Error:
             Logger().error("{}", text);
+            break;
+        case LogLevel::Debug:
+            Logger().debug("{}", text);
             break;
     }
 }

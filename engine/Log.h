@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogMessage {
     LogLevel level;
@@ -21,6 +21,13 @@ class Log {
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // Below the terminal's threshold: read by tests and by a developer who turns it on.
+    static void Debug(std::string_view text);
+    // Debug, but only the first time `text` is asked for: a part of the game that is not built
+    // yet says so once instead of on every call.
+    static void DebugOnce(std::string_view text);
+    // Forgets what DebugOnce has said, so a fresh world (or test) hears it again.
+    static void ResetOnce();
 
     // Stops printing to the terminal (headless tools that print JSON on stdout keep logs on
     // stderr either way; tests silence them).

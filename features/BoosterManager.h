@@ -1,10 +1,12 @@
 // The booster bar: booster counts, their buttons, the super-aim colour hint and the extra-bubble
-// offer. The controller's calls land here; the boosters come with the booster work, and until
-// then the bar is present and every call does nothing (the offer is declined at once).
+// offer. The controller's calls land here; the boosters come with the booster work. Until then
+// the bar is present, has no third launcher slot, declines the offer at once, and each call says
+// once, in the debug log, that it is not built.
 #pragma once
 
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 
 class BoosterManager : public engine::Component {
@@ -13,12 +15,21 @@ class BoosterManager : public engine::Component {
     engine::SceneObject* shop = nullptr;
     bool interactable = true;
 
-    void ShowBooster() {}
-    void MoveBooster() {}
+    void ShowBooster() { NotBuilt("BoosterManager::ShowBooster"); }
+    void MoveBooster() { NotBuilt("BoosterManager::MoveBooster"); }
     void SetInteractable(bool value) { interactable = value; }
     // The super-swap booster's third launcher slot is on.
     bool IsBubbleQueue() const { return false; }
-    void UpdateColor(int /*ID*/, const std::string& /*partName*/, int /*effectID*/) {}
-    // Opens the store's ten-extra-bubbles offer; nothing to offer yet, so nothing opens.
-    void ShowAddExtraBubblePopup() {}
+    void UpdateColor(int /*ID*/, const std::string& /*partName*/, int /*effectID*/) {
+        NotBuilt("BoosterManager::UpdateColor");
+    }
+    // Opens the store's ten-extra-bubbles offer.
+    void ShowAddExtraBubblePopup() { NotBuilt("BoosterManager::ShowAddExtraBubblePopup"); }
+    // Shows the anti booster that answers a bad kind on the board (badboon, lantern drain, death).
+    void SetActiveAntiBooster(int /*kind*/) { NotBuilt("BoosterManager::SetActiveAntiBooster"); }
+
+  private:
+    static void NotBuilt(const char* operation) {
+        engine::Log::DebugOnce(std::string("Not built yet: ") + operation);
+    }
 };

@@ -1,7 +1,8 @@
 // The decoration of the lantern powers and the dragon blast on the board: fire balls, sun and
 // earth bursts, water and fire sweeps across columns, vine bushes, the dragon burst and the
 // escort birds. It removes no bubble (the board's processes do). The looks come with the effects
-// work; until then every operation is present and shows nothing.
+// work; until then every operation shows nothing and says once, in the debug log, that it is not
+// built.
 #pragma once
 
 #include "engine/Math.h"
@@ -23,11 +24,9 @@ class Effect : public engine::Component {
 
     // Cells are grid cells of the board whose node is `parent`.
     engine::Sequence ActiveFire(int x, int y, engine::SceneObject* parent);
-    void CreateFireBall(int x, int y, float angle, engine::SceneObject* parent);
     void ActiveEarth(int x, int y, engine::SceneObject* parent);
     void ActiveEarthFire(int x, int y, engine::SceneObject* parent);
     engine::Sequence ActiveEarthRun(int x, int y, engine::SceneObject* parent);
-    void CreateEarthBall(int x, int y, engine::SceneObject* parent, int type);
     engine::Sequence ActiveFireCombineEffect(engine::SceneObject* bubbleNode, int fromColumn,
                                              int toColumn, int fromRow, int toRow);
     engine::Sequence ActiveWaterCombineEffect(engine::SceneObject* bubbleNode, int fromColumn,

@@ -4,6 +4,7 @@
 #include "data/GlobalData.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "play/GameplayController.h"
@@ -50,7 +51,8 @@ void GameSceneController::ShowGameScene() {
 
 void GameSceneController::UpdateBackClick() {
     // The pause menu, the settings and the store's popups are what the back key closes or
-    // opens; none of them exists in the scene yet, so the key does nothing.
+    // opens; none of them exists in the scene yet.
+    engine::Log::DebugOnce("Not built yet: GameSceneController::UpdateBackClick (no menus)");
 }
 
 void GameSceneController::SetPauseInteractable(bool interactable) {

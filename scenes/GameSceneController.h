@@ -1,7 +1,7 @@
 // The game scene's controls around play: starts the level when the scene starts, fades the scene
 // in, shows the win and lose menus, and leaves the scene to restart the level or play the next.
 // The pause and settings menus and the back key's popups come with the scene's menus; until then
-// the back key opens nothing.
+// the back key opens nothing (and says so once in the debug log).
 #pragma once
 
 #include "engine/SceneObject.h"
