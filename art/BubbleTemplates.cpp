@@ -12,7 +12,7 @@
 #include "engine/World.h"
 #include "features/Bubble.h"
 #include "features/CannonBubbleManager.h"
-#include "play/MovingQueue.h"
+#include "features/MovingQueue.h"
 
 using engine::Ease;
 using engine::SceneObject;

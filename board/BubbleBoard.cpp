@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/FeatureCalls.h"
+#include "board/BoardPlay.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
 #include "data/GlobalData.h"
@@ -16,7 +16,9 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "features/Bubble.h"
-#include "play/GameplayController.h"
+#include "features/BubblePlay.h"
+#include "features/CannonBubbleManager.h"
+#include "features/FeatureCalls.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -25,8 +27,9 @@ void BubbleBoard::Awake() {
     tmpTransform = gameObject();
     RandomRange.assign(BubbleIDs::RandomRange.begin(), BubbleIDs::RandomRange.end());
     if (auto* sceneController = world().Find("GameSceneController"))
-        _gameplayController = sceneController->GetComponent<GameplayController>();
-    if (_gameplayController == nullptr) _gameplayController = GameplayController::Instance;
+        _gameplayController = sceneController->GetComponent<IBoardPlay>();
+    if (_gameplayController == nullptr)
+        _gameplayController = world().FindObjectOfType<IBoardPlay>();
 }
 
 void BubbleBoard::Start() {
@@ -35,15 +38,15 @@ void BubbleBoard::Start() {
 }
 
 void BubbleBoard::Update() {
-    GameplayController* gc = _gameplayController;
-    if (gc == nullptr || !gc->gameStarted || gc->gameEnded) return;
+    IBoardPlay* gc = _gameplayController;
+    if (gc == nullptr || !gc->GameStarted() || gc->GameEnded()) return;
     if (needUpdateBoard) {
         needUpdateBoard = false;
         UpdateProcessList();
         UpdateWinLose();
     }
     if (needUpdateMoving) StartScroll();
-    if (!gc->_flyingBubbles.empty()) UpdateFlyingBubble();
+    if (!gc->FlyingBubbles().empty()) UpdateFlyingBubble();
 }
 
 float BubbleBoard::RowPitch() const {
@@ -126,17 +129,15 @@ void BubbleBoard::InitBubbleBoard(const MapData& data) {
     didFinishLoading = false;
     mapData = data;
     const float R = Bubble::BUBBLE_RADIUS;
-    TopDest = std::max(RowPitch() * static_cast<float>(mapData.mapSizeY + 1),
-                       GameplayController::TopLimit);
+    TopDest = std::max(RowPitch() * static_cast<float>(mapData.mapSizeY + 1), PlayField::TopLimit);
     SceneObject* board = gameObject();
-    board->SetPosition(
-        {GameplayController::LeftWall - 0.05f + R / 2, TopDest, board->position().z});
+    board->SetPosition({PlayField::LeftWall - 0.05f + R / 2, TopDest, board->position().z});
     lengthY = mapData.mapSizeY + 5;
     _bubblesArray.assign(static_cast<size_t>(lengthY * COLUMNS), nullptr);
     if (auto* cam = engine::Camera::main()) {
         const Vector3 c = cam->gameObject()->position();
         cam->gameObject()->SetPosition(
-            {c.x, std::max(TopDest + GameplayController::TopLimit + 1.5f, 0.f), c.z});
+            {c.x, std::max(TopDest + PlayField::TopLimit + 1.5f, 0.f), c.z});
     }
     currentLoadState = 0;
     UpdateLoadingMap();
@@ -166,10 +167,10 @@ void BubbleBoard::UpdateLoadingMap() {
             const size_t k = static_cast<size_t>(BubbleKinds::Kind(typeID).index);
             CannonBubbleManager* cannon = FeatureCalls::CannonOf(b);
             static const std::vector<int> kNoSettings;
-            FeatureCalls::SetUpCannon(cannon, x, y,
-                                      k < mapData.canon.size() ? mapData.canon[k] : kNoSettings);
-            if (cannon != nullptr && _gameplayController)
-                _gameplayController->AddToListCannon(cannon);
+            if (cannon != nullptr) {
+                cannon->SetUp(x, y, k < mapData.canon.size() ? mapData.canon[k] : kNoSettings);
+                if (_gameplayController) _gameplayController->AddToListCannon(cannon);
+            }
         }
         b->counterID = static_cast<int>(i);
         currentLoadState = static_cast<int>(i) + 1;
@@ -194,21 +195,22 @@ Bubble* BubbleBoard::CreateBubbleAt(int x, int y, int id, int special, int subID
     b->UpdateEffectID(id);
     b->_positionX = x;
     b->_positionY = y;
-    b->gameplayController = _gameplayController;
+    b->gameplayController = _gameplayController ? _gameplayController->ForBubbles() : nullptr;
     _bubbleList.push_back(b);
     EnsureRows(mapData.mapSizeY - y);
     const int r = mapData.mapSizeY - y;
     if (r >= 0 && x >= 0 && x < COLUMNS) _bubblesArray[static_cast<size_t>(r * COLUMNS + x)] = b;
     SetBubbleLinks(b);
     if (BubbleKinds::Kind(b->ID).holdsUp) _CloudBubbles.push_back(b);
-    // The kind built, not the data value: a morph bubble keeps 26 there, but so may any bubble a
-    // level file gives that data value.
-    if (BubbleKinds::Kind(id).turn == BubbleKinds::Turn::Morph && _gameplayController)
-        _gameplayController->lstQuestion.push_back(b);
-    if (subID == BubbleIDs::SUB_BADBOON)
-        FeatureCalls::SetActiveAntiBooster(_gameplayController, BubbleIDs::SUB_BADBOON);
-    if (BubbleKinds::Kind(id).antiBooster)
-        FeatureCalls::SetActiveAntiBooster(_gameplayController, id);
+    if (_gameplayController) {
+        // The kind built, not the data value: a morph bubble keeps 26 there, but so may any
+        // bubble a level file gives that data value.
+        if (BubbleKinds::Kind(id).turn == BubbleKinds::Turn::Morph)
+            _gameplayController->AddToLstQuestion(b);
+        if (subID == BubbleIDs::SUB_BADBOON)
+            _gameplayController->SetActiveAntiBooster(BubbleIDs::SUB_BADBOON);
+        if (BubbleKinds::Kind(id).antiBooster) _gameplayController->SetActiveAntiBooster(id);
+    }
     return b;
 }
 
@@ -242,10 +244,9 @@ void BubbleBoard::UpdateBoardedBubbles() {
             if (b == nullptr) continue;
             lowestBubblePos = b->gameObject()->position().y;
             lowestBubbleY = b->_positionY;
-            if (_gameplayController) {
-                _gameplayController->LowestBubblePos = lowestBubblePos;
-                _gameplayController->LowestBubblePosY = static_cast<float>(lowestBubbleY);
-            }
+            if (_gameplayController)
+                _gameplayController->SetLowestBubble(lowestBubblePos,
+                                                     static_cast<float>(lowestBubbleY));
             return;
         }
     }
@@ -262,7 +263,7 @@ void BubbleBoard::CreateBubbleRow() {
 void BubbleBoard::StartScroll() {
     if (!needMovingBack) {
         UpdateBoardedBubbles();
-        if (_gameplayController) _gameplayController->needUpdateArrowPosition = true;
+        if (_gameplayController) _gameplayController->SetNeedUpdateArrowPosition(true);
         gameObject()->StartSequence(UpdateMoving(distance));
     } else {
         isMovingBack = true;
@@ -281,7 +282,7 @@ void BubbleBoard::MovingBack(float d) {
 
 engine::Sequence BubbleBoard::UpdateMoving(float d) {
     SceneObject* board = gameObject();
-    GameplayController* gc = _gameplayController;
+    IBoardPlay* gc = _gameplayController;
     isMoving = true;
     float dest = 0;
     float range = 0;
@@ -290,15 +291,14 @@ engine::Sequence BubbleBoard::UpdateMoving(float d) {
     if (!lookUp) {
         const float p = RowPitch();
         const int n = mapData.mapSizeY - lowestBubbleY;
-        if (p * static_cast<float>(n + 1) >=
-            GameplayController::TopLimit - GameplayController::BotLimit)
-            dest = GameplayController::BotLimit + p * static_cast<float>(n + 2);
+        if (p * static_cast<float>(n + 1) >= PlayField::TopLimit - PlayField::BotLimit)
+            dest = PlayField::BotLimit + p * static_cast<float>(n + 2);
         else
-            dest = GameplayController::TopLimit;
+            dest = PlayField::TopLimit;
         range = board->position().y - dest;
         if (range == 0) {
             isMoving = false;
-            if (gc) gc->isShooting = false;
+            if (gc) gc->SetShooting(false);
             co_return;
         }
         movingDelay = needDelay ? movingDelay + drop_time : 0.f;
@@ -309,11 +309,10 @@ engine::Sequence BubbleBoard::UpdateMoving(float d) {
         range = d;
         dest = board->position().y - d;
         if (returnHalf) {
-            GameplayController::DROP_DELAY_TIME +=
-                std::fabs(d) / movingspeed * engine::Time::deltaTime() + 0.3f;
+            if (gc) gc->AddDropDelay(std::fabs(d) / movingspeed * engine::Time::deltaTime() + 0.3f);
             co_await engine::Wait(movingDelay + 0.3f);
         } else {
-            GameplayController::WAIT_TO_KILL = true;
+            if (gc) gc->SetWaitToKill(true);
             co_await engine::NextFrame{};
         }
     }
@@ -325,7 +324,7 @@ engine::Sequence BubbleBoard::UpdateMoving(float d) {
         co_await engine::NextFrame{};
     }
     if (lookUp) {
-        if (!returnHalf) GameplayController::WAIT_TO_KILL = false;
+        if (!returnHalf && gc) gc->SetWaitToKill(false);
         Vector3 p = board->position();
         board->SetPosition({p.x, dest, p.z});
         needMovingBack = !returnHalf;
@@ -341,5 +340,5 @@ engine::Sequence BubbleBoard::UpdateMoving(float d) {
     }
     UpdateBoardedBubbles();
     isMoving = false;
-    if (gc) gc->isShooting = false;
+    if (gc) gc->SetShooting(false);
 }

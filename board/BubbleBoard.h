@@ -17,7 +17,7 @@
 #include "engine/Sequence.h"
 
 class Bubble;
-class GameplayController;
+class IBoardPlay;
 
 class BubbleBoard : public IBubbleBoard {
   public:
@@ -26,7 +26,7 @@ class BubbleBoard : public IBubbleBoard {
     bool needUpdateBoard = false;
     bool needUpdateDrop = false;
     std::string BubblePrefab = "Bubble";
-    GameplayController* _gameplayController = nullptr;
+    IBoardPlay* _gameplayController = nullptr;
     MapData mapData;
     float TopDest = 0;
     int _currentRowCount = 0;

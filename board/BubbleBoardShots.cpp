@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BoardPlay.h"
 #include "board/BubbleBoard.h"
-#include "board/FeatureCalls.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
 #include "features/Bubble.h"
-#include "play/GameplayController.h"
+#include "features/BubblePlay.h"
+#include "features/FeatureCalls.h"
 
 using engine::SceneObject;
 using engine::Vector2;
@@ -51,7 +52,7 @@ int BubbleBoard::ColumnOf(float localX, int y) const {
 void BubbleBoard::UpdateFlyingBubble() {
     if (_gameplayController == nullptr) return;
     const float R = Bubble::BUBBLE_RADIUS;
-    const std::vector<Bubble*> flying = _gameplayController->_flyingBubbles;
+    const std::vector<Bubble*> flying = _gameplayController->FlyingBubbles();
     for (Bubble* b : flying) {
         if (b == nullptr) continue;
         const Vector3 pos = b->gameObject()->position();
@@ -97,7 +98,7 @@ void BubbleBoard::CalculateVelocity(Bubble* root, Bubble* b) {
     const float A = DirectionDegrees(v);
     const Vector2 P = root->gameObject()->position().xy();
     const BubbleKinds::BubbleKind& bumper = BubbleKinds::Kind(b->ID);
-    GameplayController* gc = _gameplayController;
+    IBoardPlay* gc = _gameplayController;
     auto velocityFor = [&](float angle) {
         return gc ? gc->GetVelocity(angle).xy()
                   : Vector2(std::cos(angle * engine::Mathf::Deg2Rad),
@@ -147,11 +148,7 @@ void BubbleBoard::CalculateVelocity(Bubble* root, Bubble* b) {
 // A landed shot stops flying and becomes a board bubble, keeping where it is in the world.
 void BubbleBoard::TakeFromFlight(Bubble* root) {
     movingDelay = 0;
-    if (_gameplayController) {
-        std::erase(_gameplayController->_flyingBubbles, root);
-        _gameplayController->waitToFinishTime = 0;
-    }
-    GameplayController::DROP_DELAY_TIME = 0;
+    if (_gameplayController) _gameplayController->ShotLanded(root);
     root->isMoving = false;
     root->gameObject()->SetTag("bubble");
     root->gameObject()->SetParent(gameObject(), true);
@@ -184,11 +181,11 @@ void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble* /*metBubble*/) {
             break;
         }
         Vector3 p = obj->position() - Vector3(step);
-        if (p.x <= GameplayController::LeftWall + R / 2) {
-            p.x = GameplayController::LeftWall + R / 2;
+        if (p.x <= PlayField::LeftWall + R / 2) {
+            p.x = PlayField::LeftWall + R / 2;
             step.x = -step.x;
-        } else if (p.x >= GameplayController::RightWall - R / 2) {
-            p.x = GameplayController::RightWall - R / 2;
+        } else if (p.x >= PlayField::RightWall - R / 2) {
+            p.x = PlayField::RightWall - R / 2;
             step.x = -step.x;
         }
         obj->SetPosition(p);
@@ -242,8 +239,8 @@ void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
     distance = 0;
     if (root->effectID > 0) {
         const float wy = obj->position().y;
-        if (wy > GameplayController::TopWall) {
-            distance = wy - GameplayController::TopWall;
+        if (wy > PlayField::TopWall) {
+            distance = wy - PlayField::TopWall;
             needUpdateMoving = true;
         }
         UpdateProccessListForSpecialBubble(root, _connectedList, false);
@@ -270,7 +267,7 @@ void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
             _nextProcessList.push_back(n);
             if (touched.drainsLanterns && !drained) {
                 drained = true;
-                FeatureCalls::DrainLanterns(_gameplayController);
+                if (_gameplayController) _gameplayController->DrainLanterns();
             }
         } else if (touched.touch == BubbleKinds::Touch::SetsOffDeath && !normalNeighbour) {
             FeatureCalls::DeathActive();
@@ -286,7 +283,7 @@ void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
     }
     if (!deathTouched) {
         const bool othersInFlight =
-            _gameplayController && !_gameplayController->_flyingBubbles.empty();
+            _gameplayController && !_gameplayController->FlyingBubbles().empty();
         _lastFlyingBubble = othersInFlight ? nullptr : root;
     }
     needUpdateBoard = true;

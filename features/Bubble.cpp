@@ -3,7 +3,6 @@
 
 #include "art/BubblePrefabManager.h"
 #include "art/BubbleTemplates.h"
-#include "board/FeatureCalls.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
 #include "engine/Animation.h"
@@ -11,10 +10,10 @@
 #include "engine/Render.h"
 #include "engine/Templates.h"
 #include "engine/World.h"
+#include "features/BubblePlay.h"
 #include "features/Effect.h"
-#include "play/ArrowController.h"
-#include "play/GameplayController.h"
-#include "play/MovingQueue.h"
+#include "features/FeatureCalls.h"
+#include "features/MovingQueue.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -177,14 +176,14 @@ void Bubble::ResetBadBubble() {
 }
 
 engine::Sequence Bubble::Move() {
-    GameplayController* gc = gameplayController;
+    IBubblePlay* gc = gameplayController;
     while (isMoving) {
         auto* collider = gameObject()->GetComponent<engine::CircleCollider2D>();
-        const Vector3 punch = ArrowController::punchPosition;
+        const Vector3 punch = gc ? gc->PunchPosition() : Vector3{};
         if (collider != nullptr && collider->enabled && !(punch == Vector3{}) &&
             collider->OverlapPoint(punch.xy())) {
-            if (gc) velocity = gc->GetVelocity(ArrowController::anglee).xy();
-            ArrowController::punchPosition = Vector3{};
+            velocity = gc->GetVelocity(gc->PunchAngle()).xy();
+            gc->ClearPunch();
             isBounced = true;
             collider->enabled = false;
         }
@@ -198,8 +197,8 @@ engine::Sequence Bubble::Move() {
                 FeatureCalls::Bounce();
                 velocity.x = -velocity.x;
                 p = m_transform->position();
-                p.x = hit == 1 ? GameplayController::LeftWall + BUBBLE_RADIUS * 0.5f
-                               : GameplayController::RightWall - BUBBLE_RADIUS * 0.5f;
+                p.x = hit == 1 ? PlayField::LeftWall + BUBBLE_RADIUS * 0.5f
+                               : PlayField::RightWall - BUBBLE_RADIUS * 0.5f;
                 m_transform->SetPosition(p);
             }
         }

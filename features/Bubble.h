@@ -19,7 +19,7 @@ class Rigidbody2D;
 }  // namespace engine
 
 class Bubble;
-class GameplayController;
+class IBubblePlay;
 class MovingQueue;
 
 // Wall test called at each flight step with the new world position: 0 nothing, 1 the left wall
@@ -69,7 +69,7 @@ class Bubble : public engine::Component {
     std::vector<Bubble*> linkedBubbles;
     std::vector<Bubble*> linkedSpecialList;
     std::vector<Bubble*> ChainList;
-    GameplayController* gameplayController = nullptr;
+    IBubblePlay* gameplayController = nullptr;
     MovingQueue* movingQueue = nullptr;
     bool isMoving = false;
     engine::Vector2 velocity;

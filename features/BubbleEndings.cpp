@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "art/BubblePrefabManager.h"
-#include "board/FeatureCalls.h"
-#include "board/IBubbleBoard.h"
 #include "data/BubbleIDs.h"
 #include "data/GlobalData.h"
 #include "engine/Animation.h"
@@ -15,11 +13,11 @@
 #include "engine/Templates.h"
 #include "engine/World.h"
 #include "features/Bubble.h"
+#include "features/BubblePlay.h"
 #include "features/Effect.h"
+#include "features/FeatureCalls.h"
 #include "features/Kid.h"
-#include "play/GameManager.h"
-#include "play/GameplayController.h"
-#include "play/MovingQueue.h"
+#include "features/MovingQueue.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -66,16 +64,16 @@ void Bubble::HideAllPart() {
 int Bubble::CalculatePoint(Vector3 /*lowest*/, bool isUnlink, int /*count*/) {
     const bool kid = subID == BubbleIDs::SUB_KID;
     if (isUnlink) {
-        const int D = gameplayController ? gameplayController->shootDropedCount : 0;
+        const int D = gameplayController ? gameplayController->ShootDropedCount() : 0;
         return D * 40 + (kid ? 510 : 20);
     }
-    const int S = gameplayController ? gameplayController->shootScoredCount : 0;
+    const int S = gameplayController ? gameplayController->ShootScoredCount() : 0;
     if (S > 7) return kid ? 570 : 70;
     return S * 10 - 10 + (kid ? 510 : 10);
 }
 
 engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
-    GameplayController* gc = gameplayController;
+    IBubblePlay* gc = gameplayController;
     isMoving = false;
     markedToKill = true;
     co_await engine::Wait(static_cast<float>(dieDelayCount) * 0.05f);
@@ -83,8 +81,7 @@ engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
     if (gc) gc->GiveBubblePoint(points);
 
     if (ID == BubbleIDs::DEATH) {
-        GameManager* gm = GameManager::currentInstance;
-        if (gm != nullptr && gm->result != gm->targetKid) {
+        if (gc && gc->KidsLeftToRescue()) {
             FeatureCalls::DeathActive();
             gameObject()->StartSequence(ActiveDeath());
             co_return;
@@ -112,12 +109,12 @@ engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
         switch (subID) {
             case BubbleIDs::SUB_BADBOON:
                 if (AccessoryPart) AccessoryPart->SetActive(false);
-                if (gc) gc->StartSequence(gc->ReduceShootTrigger(m_transform->position()));
+                if (gc) gc->StartReduceShootTrigger(m_transform->position());
                 co_await _wait02;
                 break;
             case BubbleIDs::SUB_PLUS:
                 if (AccessoryPart) AccessoryPart->SetActive(false);
-                if (gc) gc->StartSequence(gc->AddShootTrigger(m_transform->position()));
+                if (gc) gc->StartAddShootTrigger(m_transform->position());
                 co_await _wait02;
                 break;
             case BubbleIDs::SUB_KID:
@@ -141,7 +138,7 @@ engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
             }
             co_await _wait05;
         }
-        if (ID == BubbleIDs::LANTERN_DRAIN) FeatureCalls::DrainLanterns(gc);
+        if (ID == BubbleIDs::LANTERN_DRAIN && gc) gc->DrainLanterns();
         if (dataValue == BubbleIDs::MORPH || IsCannon()) DeactivateChildren(ShowingPart);
         FeatureCalls::Pop();
         PlayOn(anim, "Burst");
@@ -351,7 +348,7 @@ engine::Rigidbody2D* Bubble::TakeBody(float angularDrag) {
 }
 
 engine::Sequence Bubble::Drop(Vector3 lowest, int dropLength) {
-    GameplayController* gc = gameplayController;
+    IBubblePlay* gc = gameplayController;
     isMoving = false;
     markedToKill = true;
     if (subID == BubbleIDs::SUB_KID) {
@@ -390,7 +387,7 @@ engine::Sequence Bubble::Drop(Vector3 lowest, int dropLength) {
 }
 
 engine::Sequence Bubble::ShootUp(int point) {
-    GameplayController* gc = gameplayController;
+    IBubblePlay* gc = gameplayController;
     FeatureCalls::Shoot();
     isMoving = true;
     if (gc) gc->GiveBubblePoint(point);
@@ -449,8 +446,7 @@ engine::Sequence Bubble::GetGift(Bubble* b) {
     ShowFor(explosion, b->gameObject()->position() + Vector3{0, 0, -1}, 1.f);
     co_await engine::Wait(0.3f);
     b->gameObject()->SetActive(true);
-    if (gameplayController && gameplayController->_bubbleBoard)
-        gameplayController->_bubbleBoard->ResetGiftBubble(b);
+    if (gameplayController) gameplayController->ResetGiftBubble(b);
 }
 
 void Bubble::UnLock() {
@@ -483,7 +479,8 @@ engine::Sequence Bubble::UnLockChildren() {
 }
 
 engine::Sequence Bubble::CreateKid(float delay) {
-    GameplayController* gc = gameplayController;
+    IBubblePlay* gc = gameplayController;
+    engine::SceneObject* counter = gc ? gc->KidCounter() : nullptr;
     co_await engine::Wait(delay);
     FeatureCalls::UnLockEnd();
     const Vector3 P = m_transform->position();
@@ -495,8 +492,8 @@ engine::Sequence Bubble::CreateKid(float delay) {
     }
     co_await _wait05;
     if (faceObject) {
-        if (auto* mover = faceObject->GetComponent<MovingQueue>(); mover && gc && gc->CFP)
-            mover->moveTo(gc->CFP->position(), 0.6f);
+        if (auto* mover = faceObject->GetComponent<MovingQueue>(); mover && counter)
+            mover->moveTo(counter->position(), 0.6f);
         faceObject->Invoke([faceObject] { faceObject->world().Destroy(faceObject); }, 0.62f);
     }
     Kid* kid = ShowingPart ? ShowingPart->GetComponentInChildren<Kid>(true) : nullptr;
@@ -510,17 +507,14 @@ engine::Sequence Bubble::CreateKid(float delay) {
         kid->Move();
     }
     co_await engine::Wait(0.02f);
-    if (registry && gc && gc->CFP) ShowFor(registry->Particle, gc->CFP->position(), 0.8f);
+    if (registry && counter) ShowFor(registry->Particle, counter->position(), 0.8f);
     if (gc) gc->UpdateTarget();
 }
 
 engine::Sequence Bubble::ActiveDeath() {
-    GameplayController* gc = gameplayController;
+    IBubblePlay* gc = gameplayController;
     PlayOn(anim, "DeathExplose");
     FeatureCalls::DeathHit();
     co_await _wait08;
-    if (gc && !gc->gameEnded) {
-        gc->gameEnded = true;
-        gc->AnnounceDefeated();
-    }
+    if (gc && !gc->GameEnded()) gc->AnnounceDefeated();
 }

@@ -9,7 +9,7 @@
 #include "engine/TickTimer.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "play/GameManager.h"
+#include "features/BubblePlay.h"
 
 using engine::Vector3;
 
@@ -28,6 +28,8 @@ void Kid::Awake() {
     auto& w = gameObject()->world();
     kitList = w.Find("KitList");
     babysaved = w.Find("BabySaved");
+    if (auto* scene = w.Find("GameSceneController")) gameplay = scene->GetComponent<IKidPlay>();
+    if (gameplay == nullptr) gameplay = w.FindObjectOfType<IKidPlay>();
     if (auto* held = gameObject()->Find("InBubble"))
         Children[0] = held->GetComponent<engine::Animator>();
     if (auto* free = gameObject()->Find("Free"))
@@ -111,8 +113,7 @@ engine::Sequence Kid::tweenTo(Vector3 dest, float duration, float delay, Vector3
         co_await engine::NextFrame{};
     }
     StartSequence(ShowBabySave());
-    if (GameManager* gm = GameManager::currentInstance; gm && gm->result == gm->targetKid)
-        gm->isCompleted = true;
+    if (gameplay) gameplay->KidArrived();
 }
 
 engine::Sequence Kid::NonActiveObj(float t) {

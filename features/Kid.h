@@ -16,6 +16,7 @@
 namespace engine {
 class Animator;
 }
+class IKidPlay;
 
 class Kid : public engine::Component {
   public:
@@ -23,11 +24,14 @@ class Kid : public engine::Component {
     engine::SceneObject* _transform = nullptr;
     engine::SceneObject* kitList = nullptr;
     engine::SceneObject* babysaved = nullptr;
+    // The play this kid is rescued in (found beside the scene controller at creation).
+    IKidPlay* gameplay = nullptr;
     engine::Vector3 destination;
     float finallyY = 0;
     float distance1 = 0, distance2 = 0;
 
-    // Takes its node, its two visuals and the "KitList" and "BabySaved" scene objects.
+    // Takes its node, its two visuals, the "KitList" and "BabySaved" scene objects and the play
+    // on "GameSceneController".
     void Awake() override;
     // Starts the idle in the bubble.
     void Start() override;

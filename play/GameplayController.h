@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardPlay.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Sequence.h"
+#include "features/BubblePlay.h"
 
 namespace engine {
 class Text;
@@ -32,7 +34,13 @@ class MovingQueue;
 class GameManager;
 class MapData;
 
-class GameplayController : public engine::Component {
+// The board, the bubbles and the kids see the controller through IBoardPlay, IBubblePlay and
+// IKidPlay; the play field's walls and limits (LeftWall, TopLimit, ...) are its PlayField values.
+class GameplayController : public engine::Component,
+                           public PlayField,
+                           public IBoardPlay,
+                           public IBubblePlay,
+                           public IKidPlay {
   public:
     // Tuning.
     float moveTimeARow = 0.15f;
@@ -143,9 +151,6 @@ class GameplayController : public engine::Component {
     // Class values.
     static inline float scaleRate = 1.f;
     static inline int WinStreak = 0;
-    static inline float LeftWall = -2.15f, RightWall = 2.2f;
-    static inline float TopWall = 3.f, BotWall = 0.f;
-    static inline float BotLimit = 0.f, TopLimit = 3.f;
     static inline float EXECUTE_DELAY_TIME = 0.f;
     static inline float DROP_DELAY_TIME = 0.f;
     static inline bool WAIT_TO_KILL = false;
@@ -172,14 +177,14 @@ class GameplayController : public engine::Component {
 
     // Level flow.
     void StartGame();
-    void AnnounceVictory();
-    void AnnounceDefeated();
-    bool HasAnyChance() const;
+    void AnnounceVictory() override;
+    void AnnounceDefeated() override;
+    bool HasAnyChance() const override;
     void UpdateHUD();
-    void UpdateTarget();
+    void UpdateTarget() override;
     std::vector<Bubble*>& GetQueueBubble() { return lstQueueBubble; }
     void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
-    void AddKitToKitList(Kid* kid);
+    void AddKitToKitList(Kid* kid) override;
     void InitBubbles();
     void SetAnimation(int animState, int idx);
     static int GetStateIndex(float angle);
@@ -193,7 +198,7 @@ class GameplayController : public engine::Component {
     void UpdateArrow();
     engine::Sequence WaitThrow(engine::Vector3 p);
     void ShootBubble(engine::Vector3 pos);
-    engine::Vector3 GetVelocity(float angle) const;
+    engine::Vector3 GetVelocity(float angle) const override;
     static float GetArrow1Angle(float angle);
     static float GetArrow2Angle(float angle);
     // The wall test installed as every launcher bubble's motion delegate: 0 nothing, 1 left
@@ -229,17 +234,17 @@ class GameplayController : public engine::Component {
     int RemainingBubbles() const;
 
     // Resolution and scoring.
-    void AddBubbleToKillList(Bubble* b);
-    void AddBubbleToDropList(Bubble* b);
+    void AddBubbleToKillList(Bubble* b) override;
+    void AddBubbleToDropList(Bubble* b) override;
     engine::Sequence ExecuteBubbleLists();
     static engine::Vector3 CalculateLowestPosition(const std::vector<Bubble*>& list);
-    void GiveBubblePoint(int point);
-    void GiveComboReward(bool drop, int size);
+    void GiveBubblePoint(int point) override;
+    void GiveComboReward(bool drop, int size) override;
     void SetComboCount(int inc);
-    void AddRescuedKidBubble();
+    void AddRescuedKidBubble() override;
     void IncreaseResource();
-    void PopLanternFill(int ID, engine::Vector3 Pos);
-    void UpdateBottleStatus(int bubbleType, bool isForced);
+    void PopLanternFill(int ID, engine::Vector3 Pos) override;
+    void UpdateBottleStatus(int bubbleType, bool isForced) override;
     void ShowLoseMenu();
     engine::Sequence StarBarProcess();
     void ShowStarBar(int i);
@@ -251,10 +256,10 @@ class GameplayController : public engine::Component {
 
     // Turn-driven bubbles. Sequences are started on the controller's own object by their callers
     // (StartSequence(ReduceShootTrigger(pos))) so that they outlive the bubble that set them off.
-    void AddToLstSmokeBubble(Bubble* b);
-    void RemoveToLstSmokeBubble(Bubble* b);
-    void AddToListCannon(CannonBubbleManager* c);
-    void RemoveToListCannon(CannonBubbleManager* c);
+    void AddToLstSmokeBubble(Bubble* b) override;
+    void RemoveToLstSmokeBubble(Bubble* b) override;
+    void AddToListCannon(CannonBubbleManager* c) override;
+    void RemoveToListCannon(CannonBubbleManager* c) override;
     engine::Sequence UpdateSmokeBubble();
     engine::Sequence UpdateCannonBubble();
     engine::Sequence UpdateQuestionMarkBubbles(engine::Wait wait);
@@ -268,6 +273,44 @@ class GameplayController : public engine::Component {
     int StoreVictory();
     // The win or lose popup is up: the level's end sequence has finished.
     bool EndPopupShown = false;
+
+    // The board's view (the rest of IBoardPlay is above).
+    IBubblePlay* ForBubbles() override { return this; }
+    bool GameStarted() const override { return gameStarted; }
+    bool GameEnded() const override { return gameEnded; }
+    const std::vector<Bubble*>& FlyingBubbles() const override { return _flyingBubbles; }
+    void ShotLanded(Bubble* shot) override;
+    void CountScoredShot() override;
+    void CountDroppedShot() override { ++shootDropedCount; }
+    void CountReduceShootBubble() override { ++ReduedShootBubble; }
+    void CountAddedShootBubble() override { ++AddedShootBubble; }
+    void SetShotResolvedFlags() override;
+    void SetDropDelay(float seconds) override { DROP_DELAY_TIME = seconds; }
+    void AddDropDelay(float seconds) override { DROP_DELAY_TIME += seconds; }
+    void SetWaitToKill(bool wait) override { WAIT_TO_KILL = wait; }
+    bool AllKidsRescued() const override;
+    void SetLowestBubble(float position, float row) override;
+    void SetNeedUpdateArrowPosition(bool update) override { needUpdateArrowPosition = update; }
+    void SetShooting(bool shooting) override { isShooting = shooting; }
+    void AddToLstQuestion(Bubble* b) override { lstQuestion.push_back(b); }
+    void RemoveToLstQuestion(Bubble* b) override;
+    void SetActiveAntiBooster(int kind) override;
+    void DrainLanterns() override;
+
+    // The bubble's view (the rest of IBubblePlay is above).
+    engine::Vector3 PunchPosition() const override;
+    float PunchAngle() const override;
+    void ClearPunch() override;
+    int ShootScoredCount() const override { return shootScoredCount; }
+    int ShootDropedCount() const override { return shootDropedCount; }
+    void StartReduceShootTrigger(engine::Vector3 pos) override;
+    void StartAddShootTrigger(engine::Vector3 pos) override;
+    void ResetGiftBubble(Bubble* gift) override;
+    engine::SceneObject* KidCounter() const override { return CFP; }
+    bool KidsLeftToRescue() const override;
+
+    // The kid's view.
+    void KidArrived() override;
 
   private:
     engine::Sequence IntroPhase1();

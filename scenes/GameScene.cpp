@@ -12,11 +12,11 @@
 #include "engine/Templates.h"
 #include "features/BoosterManager.h"
 #include "features/Bottle.h"
+#include "features/MovingQueue.h"
 #include "features/TutorialController.h"
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
-#include "play/MovingQueue.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/SceneKit.h"
 

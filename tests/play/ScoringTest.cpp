@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/PlayCommands.h"
+#include "features/MovingQueue.h"
 #include "play/GameplayController.h"
-#include "play/MovingQueue.h"
 #include "play/Scoring.h"
 
 TEST(ScoringTest, StarsAtTheThresholds) {

@@ -4,7 +4,7 @@
 
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "play/MovingQueue.h"
+#include "features/MovingQueue.h"
 
 using engine::Vector3;
 

@@ -1,15 +1,11 @@
-#include "board/FeatureCalls.h"
+#include "features/FeatureCalls.h"
 
 #include <string>
 
 #include "audio/AudioClipManager.h"
-#include "board/BubbleBoard.h"
 #include "engine/Log.h"
-#include "features/BoosterManager.h"
-#include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "features/CannonBubbleManager.h"
-#include "play/GameplayController.h"
 
 namespace FeatureCalls {
 
@@ -76,33 +72,11 @@ void Shoot() {
     NoClip("Shoot");
 }
 
-void DrainLanterns(GameplayController* gc) {
-    if (gc && gc->bottles) gc->bottles->DrainLanterns();
-}
-
-void SetActiveAntiBooster(GameplayController* gc, int kind) {
-    if (gc && gc->booster) gc->booster->SetActiveAntiBooster(kind);
-}
-
 CannonBubbleManager* CannonOf(Bubble* b) {
     if (b == nullptr) return nullptr;
     if (b->ShowingPart != nullptr)
         if (auto* c = b->ShowingPart->GetComponentInChildren<CannonBubbleManager>(true)) return c;
     return b->gameObject()->GetComponent<CannonBubbleManager>();
-}
-
-void SetUpCannon(CannonBubbleManager* cannon, int x, int y, const std::vector<int>& settings) {
-    if (cannon) cannon->SetUp(x, y, settings);
-}
-
-void SpecialBubbleStep(BubbleBoard&, Bubble*, std::vector<Bubble*>&, bool) {
-    // Powers clear no cells yet: a powered shot stays where it landed.
-    engine::Log::DebugOnce("Not built yet: the power step of a powered shot");
-}
-
-void OpenGift(BubbleBoard&, Bubble*) {
-    // Gifts hold no prize yet and stay as they are.
-    engine::Log::DebugOnce("Not built yet: the prize of an opened gift");
 }
 
 }  // namespace FeatureCalls

@@ -1,4 +1,4 @@
-#include "play/MovingQueue.h"
+#include "features/MovingQueue.h"
 
 #include <cmath>
 

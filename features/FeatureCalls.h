@@ -1,0 +1,36 @@
+// Where the board and the bubble reach the parts of the game that come later: the sound cues
+// that have no AudioClipManager operation yet, and the cannon on a cannon bubble. Each call names
+// the operation it stands for; while its part does not exist yet the call does nothing but say
+// once, in the debug log, that it is not built, so the road of a shot is complete and each part
+// finds its call here. (The lanterns and boosters are reached through the play's views, the
+// power step and gift prizes are the board's own operations.)
+#pragma once
+
+class Bubble;
+class CannonBubbleManager;
+
+namespace FeatureCalls {
+
+// Sound cues (AudioClipManager).
+void Pop();
+void MetaPop();
+void SpikePop();
+void SpikeHit();
+void Bounce();
+void BounceHit();
+void DeathActive();
+void DeathHit();
+void UnLockEnd();
+void Fire();
+void Water();
+void Vine();
+void Sun();
+void Dragon1();
+void Dragon2();
+void Burst();
+void Shoot();
+
+// The CannonBubbleManager on a cannon bubble's body, or null.
+CannonBubbleManager* CannonOf(Bubble* b);
+
+}  // namespace FeatureCalls
