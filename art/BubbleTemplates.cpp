@@ -10,9 +10,6 @@
 #include "engine/Render.h"
 #include "engine/Templates.h"
 #include "engine/World.h"
-#include "features/Bubble.h"
-#include "features/CannonBubbleManager.h"
-#include "features/MovingQueue.h"
 
 using engine::Ease;
 using engine::SceneObject;
@@ -129,15 +126,6 @@ void Effect(const std::string& templateName, const std::string& sprite, float si
 
 void RegisterTemplates() {
     using engine::Templates;
-    // The bubble itself: the motion component first, so that the bubble finds it on waking.
-    Templates::Register("Bubble", [](World& w, SceneObject* parent) {
-        SceneObject* o = w.CreateObject("Bubble", parent);
-        o->AddComponent<MovingQueue>();
-        auto* b = o->AddComponent<Bubble>();
-        // 0, so that popping a bubble beside a frozen one thaws it.
-        b->KillID = 0;
-        return o;
-    });
     for (size_t i = 0; i < NORMAL_SPRITES.size(); ++i)
         Simple("BubbleNormal" + std::to_string(i), NORMAL_SPRITES[i]);
     for (int i = 0; i < 2; ++i) Simple("BubbleSpecial" + std::to_string(i), "bubble_random");
@@ -187,11 +175,6 @@ void RegisterTemplates() {
         cover->AddComponent<engine::Animator>();
         return o;
     });
-    Templates::Register("BubbleCannon", [](World& w, SceneObject* parent) {
-        SceneObject* o = Body(w, parent, "BubbleCannon", "cannon");
-        o->AddComponent<CannonBubbleManager>();
-        return o;
-    });
     // Overlays.
     Simple("BubbleBadboon", "badboon", 0.5f, ORDER_OVERLAY);
     Simple("BubblePlus", "plus", 0.4f, ORDER_OVERLAY);
@@ -206,15 +189,17 @@ void RegisterTemplates() {
     Effect("BlueParticle", "spark", 0.4f);
     Effect("GreenParticle", "spark", 0.4f);
     Effect("YellowParticle", "spark", 0.4f);
-    // The face of a freed kid, flying to the rescue counter.
-    Templates::Register("face", [](World& w, SceneObject* parent) {
-        SceneObject* o = Sprite(w, parent, "face", "kid", 0.45f, ORDER_OVERLAY + 3);
-        o->AddComponent<MovingQueue>();
-        return o;
-    });
 }
 
 }  // namespace
+
+SceneObject* BuildCannon(World& w, SceneObject* parent) {
+    return Body(w, parent, "BubbleCannon", "cannon");
+}
+
+SceneObject* BuildFace(World& w, SceneObject* parent) {
+    return Sprite(w, parent, "face", "kid", 0.45f, ORDER_OVERLAY + 3);
+}
 
 void Register() {
     static bool done = false;

@@ -6,15 +6,23 @@
 
 #include <array>
 
+#include "engine/World.h"
+
 namespace BubbleTemplates {
 
-// Registers the templates and clips once per run; later calls do nothing.
+// Registers the templates and clips once per run; later calls do nothing. The templates that
+// carry scripts ("Bubble", "BubbleCannon", "face", "Kid") are registered by the folder of their
+// scripts, from the looks below.
 void Register();
 
 // Sprites of the normal templates 0-6: the four lantern colours, white, purple and pink.
 inline constexpr std::array<const char*, 7> NORMAL_SPRITES = {
     "bubble_blue",  "bubble_red",    "bubble_yellow", "bubble_green",
     "bubble_white", "bubble_purple", "bubble_pink"};
+
+// The look of a cannon bubble ("BubbleCannon") and of a freed kid's face ("face").
+engine::SceneObject* BuildCannon(engine::World& world, engine::SceneObject* parent);
+engine::SceneObject* BuildFace(engine::World& world, engine::SceneObject* parent);
 
 // The body width of a bubble template at scale 1.
 inline constexpr float BODY_SIZE = 0.6f;

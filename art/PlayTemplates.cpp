@@ -5,8 +5,6 @@
 
 #include "engine/Animation.h"
 #include "engine/Templates.h"
-#include "features/Kid.h"
-#include "play/ArrowController.h"
 
 using engine::AnimationClip;
 using engine::AnimationClips;
@@ -186,6 +184,8 @@ void RegisterBannerClips() {
     finish("finish_lose", "LoseText");
 }
 
+}  // namespace
+
 SceneObject* BuildKid(World& w, SceneObject* parent) {
     auto* kid = w.CreateObject("Kid", parent);
     auto* held = Sprite(w, "InBubble", "kid", {0, 0, 0}, kid, 13);
@@ -205,9 +205,10 @@ SceneObject* BuildKid(World& w, SceneObject* parent) {
     std::vector<engine::Renderer*> renderers;
     free->GetComponentsInChildren(renderers, true);
     for (auto* r : renderers) r->enabled = false;  // the free kid shows only once released
-    kid->AddComponent<Kid>();
     return kid;
 }
+
+namespace {
 
 SceneObject* FloatingText(World& w, SceneObject* parent, const std::string& name) {
     auto* o = w.CreateObject(name, parent);
@@ -226,7 +227,6 @@ void Register() {
     RegisterCatClips();
     RegisterKidClips();
     RegisterBannerClips();
-    engine::Templates::Register("Kid", BuildKid);
     engine::Templates::Register("SubBubbleText", [](World& w, SceneObject* parent) {
         return FloatingText(w, parent, "SubBubbleText");
     });
@@ -254,7 +254,7 @@ SceneObject* BuildLauncherCat(World& w, SceneObject* parent) {
     return cat;
 }
 
-ArrowController* BuildArrow(World& w, SceneObject* parent, SceneObject* start) {
+ArrowLook BuildArrow(World& w, SceneObject* parent, SceneObject* start) {
     auto* arrowObject = w.CreateObject("ShootArrow", parent);
     arrowObject->SetPosition(start->position());
     auto* parts = w.CreateObject("Parts", arrowObject);
@@ -263,13 +263,9 @@ ArrowController* BuildArrow(World& w, SceneObject* parent, SceneObject* start) {
     pointer->SetLocalScale({0.6f, 0.6f, 1});
     auto* extender = w.CreateObject("Extender", arrowObject);
     extender->SetActive(false);
-    auto* arrow = arrowObject->AddComponent<ArrowController>();
-    arrow->partsContainer = parts;
-    arrow->extender = extender;
-    arrow->startPoint = start;
     parts->SetActive(false);
     arrowObject->SetRotation(90);
-    return arrow;
+    return {arrowObject, parts, extender};
 }
 
 SceneObject* BuildBanner(World& w, const std::string& name, const std::string& text,

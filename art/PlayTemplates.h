@@ -10,11 +10,10 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
-class ArrowController;
-
 namespace PlayTemplates {
 
-// Registers the clips and templates of play once per run; later calls do nothing.
+// Registers the clips and templates of play once per run; later calls do nothing. The "Kid"
+// template, which carries the kid's script, is registered by features from BuildKid.
 void Register();
 
 // Sorting orders of play's layers (bubbles are 9-12).
@@ -30,9 +29,18 @@ inline constexpr int ORDER_FADE = 300;
 // "dung im1".."dung im3", "lolang1".."lolang3", "nem1".."nem3", "nem-lolang1".."nem-lolang3",
 // "thua" and "thang".
 engine::SceneObject* BuildLauncherCat(engine::World& world, engine::SceneObject* parent);
-// The main aiming arrow at `start`: the arrow sprite, its dots' container and extension.
-ArrowController* BuildArrow(engine::World& world, engine::SceneObject* parent,
-                            engine::SceneObject* start);
+// The look of a kid: a child "InBubble" (seen while held) and a child "Free" (the freed kid that
+// idles and flies, hidden until released), each with its own Animator.
+engine::SceneObject* BuildKid(engine::World& world, engine::SceneObject* parent);
+
+// The main aiming arrow at `start`: the arrow object, its dots' container and its extension,
+// turned straight up. Play puts the arrow's script on `arrow`.
+struct ArrowLook {
+    engine::SceneObject* arrow = nullptr;
+    engine::SceneObject* parts = nullptr;
+    engine::SceneObject* extender = nullptr;
+};
+ArrowLook BuildArrow(engine::World& world, engine::SceneObject* parent, engine::SceneObject* start);
 // A banner on the overlay with a text and an Animator whose clip shows and hides it.
 engine::SceneObject* BuildBanner(engine::World& world, const std::string& name,
                                  const std::string& text, engine::Vector3 position);

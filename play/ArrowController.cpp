@@ -42,6 +42,15 @@ void ArrowController::Awake() {
             engine::Color::FromBytes(190, 120, 255)};
 }
 
+ArrowController* ArrowController::AddTo(const PlayTemplates::ArrowLook& look,
+                                        engine::SceneObject* start) {
+    auto* arrow = look.arrow->AddComponent<ArrowController>();
+    arrow->partsContainer = look.parts;
+    arrow->extender = look.extender;
+    arrow->startPoint = start;
+    return arrow;
+}
+
 IBubbleBoard* ArrowController::board() const {
     return gameplayController ? gameplayController->_bubbleBoard : nullptr;
 }

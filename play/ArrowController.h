@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/PlayTemplates.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
 #include "engine/SceneObject.h"
@@ -47,7 +48,10 @@ class ArrowController : public engine::Component {
     static inline engine::Vector3 punchPosition;
     static inline float anglee = 0;
 
-    // Places the arrow at its start point and fills the default palette.
+    // The arrow's script on art's arrow look, starting at `start`.
+    static ArrowController* AddTo(const PlayTemplates::ArrowLook& look, engine::SceneObject* start);
+
+    // Fills the default palette.
     void Awake() override;
 
     void CreateDots();

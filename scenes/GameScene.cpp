@@ -1,7 +1,6 @@
 #include "scenes/GameScene.h"
 
 #include "art/BubblePrefabManager.h"
-#include "art/BubbleTemplates.h"
 #include "art/PlayTemplates.h"
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
@@ -12,6 +11,7 @@
 #include "engine/Templates.h"
 #include "features/BoosterManager.h"
 #include "features/Bottle.h"
+#include "features/FeatureTemplates.h"
 #include "features/MovingQueue.h"
 #include "features/TutorialController.h"
 #include "play/ArrowController.h"
@@ -97,7 +97,8 @@ void BuildLauncher(World& w, GameplayController* gc) {
     swapBox->isTrigger = true;
     gc->swapBubbleArea = swapBox;
 
-    gc->_shootArrow = PlayTemplates::BuildArrow(w, launcher, gc->LoadedPosition);
+    gc->_shootArrow = ArrowController::AddTo(
+        PlayTemplates::BuildArrow(w, launcher, gc->LoadedPosition), gc->LoadedPosition);
     gc->_shootArrow->gameplayController = gc;
 }
 
@@ -249,8 +250,7 @@ void BuildPopups(World& w, GameplayController* gc, GameSceneController* scene) {
 }  // namespace
 
 void BuildGameScene(World& world) {
-    BubbleTemplates::Register();
-    PlayTemplates::Register();
+    FeatureTemplates::Register();
     if (!engine::AnimationClips::Exists("OpenCoinPopup")) scenekit::RegisterSceneClips();
     if (!engine::Templates::Exists("BubbleBoard"))
         engine::Templates::Register("BubbleBoard", [](World& w, SceneObject* parent) {

@@ -23,6 +23,7 @@
 #include "engine/Templates.h"
 #include "engine/World.h"
 #include "features/Bubble.h"
+#include "features/FeatureTemplates.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
 
@@ -130,6 +131,7 @@ class BoardFixture {
         GameplayController::DROP_DELAY_TIME = 0;
         BubbleBoard::needUpdateMoving = false;
 
+        FeatureTemplates::Register();
         world.CreateObject("BubblePrefabManager")->AddComponent<BubblePrefabManager>();
         auto* scene = world.CreateObject("GameSceneController");
         gc = scene->AddComponent<GameplayController>();
