@@ -33,8 +33,6 @@
 #include "play/Configurations.h"
 #include "play/GameManager.h"
 #include "play/Scoring.h"
-#include "scenes/GameSceneController.h"
-#include "scenes/LevelSelectController.h"
 
 using engine::Vector3;
 
@@ -90,8 +88,14 @@ void GameplayController::PlayCue(const std::string& cue) {
         audio->Fail();
 }
 
+IScenePlay* AddGameplay(engine::SceneObject* root) {
+    return root->AddComponent<GameplayController>();
+}
+
 void GameplayController::StartGame() {
     GameManager* gm = manager();
+    // The arrow aims against this controller's board.
+    if (_shootArrow) _shootArrow->gameplayController = this;
     if (TutorialController::instance)
         TutorialController::instance->lstTutorial = GlobalData::lstTutorial;
 
@@ -148,8 +152,6 @@ void GameplayController::StartGame() {
         }
         if (txtTarget)
             txtTarget->text = std::to_string(gm->result) + "/" + std::to_string(gm->targetKid);
-        LevelSelectController::NewUnlockedLevel = -1;
-        LevelSelectController::needUpdateMoveSquirrelIcon = false;
         if (bottles) bottles->ShowBottles();
         if (booster) booster->ShowBooster();
     }

@@ -14,29 +14,23 @@
 #include "engine/SceneObject.h"
 #include "engine/Sequence.h"
 #include "features/BubblePlay.h"
-
-namespace engine {
-class Text;
-class Image;
-class Animator;
-class Collider2D;
-}  // namespace engine
+#include "play/ScenePlay.h"
 
 class Bubble;
 class IBubbleBoard;
 class ArrowController;
 class Kid;
 class CannonBubbleManager;
-class Bottle;
-class BoosterManager;
-class GameSceneController;
-class MovingQueue;
 class GameManager;
 class MapData;
 
-// The board, the bubbles and the kids see the controller through IBoardPlay, IBubblePlay and
-// IKidPlay; the play field's walls and limits (LeftWall, TopLimit, ...) are its PlayField values.
+// The game scene sees the controller through IScenePlay and gives it its scene objects (the
+// PlaySceneRefs fields); the board, the bubbles and the kids see it through IBoardPlay,
+// IBubblePlay and IKidPlay; the play field's walls and limits (LeftWall, TopLimit, ...) are its
+// PlayField values.
 class GameplayController : public engine::Component,
+                           public PlaySceneRefs,
+                           public IScenePlay,
                            public PlayField,
                            public IBoardPlay,
                            public IBubblePlay,
@@ -46,14 +40,7 @@ class GameplayController : public engine::Component,
     float moveTimeARow = 0.15f;
     float _FlyingSpeedDiv = 4.f;
 
-    // Scene references (set by the scene builder).
-    std::array<engine::SceneObject*, 3> StarTargetFlags{};
-    std::array<engine::SceneObject*, 3> StarDisplay{};
-    std::array<engine::SceneObject*, 3> StarDisplayGame{};
     std::string BubblePrefab = "Bubble";
-    engine::SceneObject* LoadedPosition = nullptr;
-    engine::SceneObject* WaitingPosition = nullptr;
-    engine::SceneObject* PosWaitingPosition = nullptr;
 
     int SHOOT_COUNT = 0;
     float LowestBubblePos = 0, LowestBubblePosY = 0;
@@ -67,13 +54,8 @@ class GameplayController : public engine::Component,
     std::string ModePuzzlePrefab = "BubbleBoard";
     std::string ModeEndlessPrefab = "BubbleBoardEndless";
     IBubbleBoard* _bubbleBoard = nullptr;
-    engine::SceneObject* BoardAttachPoint = nullptr;
-    engine::Collider2D* touchableArea = nullptr;
-    engine::Collider2D* swapBubbleArea = nullptr;
-    engine::Animator* skeAnim = nullptr;
     int stateIdx = 1;
 
-    ArrowController* _shootArrow = nullptr;
     engine::ObjectRef<ArrowController> _shootArrow1;
     engine::ObjectRef<ArrowController> _shootArrow2;
     bool _usingArrow = false, _displayingArrow = false, _arrowUpgraded = false;
@@ -95,16 +77,6 @@ class GameplayController : public engine::Component,
     bool NeedUpdateQuestionBubble = false;
     bool isThrowing = false;
 
-    engine::Text* txtScore = nullptr;
-    engine::Text* txtWinScore = nullptr;
-    engine::Text* txtTarget = nullptr;
-    engine::Text* coinNumber = nullptr;
-    std::vector<engine::Text*> txtLevelLabels;
-    engine::Text* txtRemain = nullptr;
-    engine::SceneObject* CFP = nullptr;
-    Bottle* bottles = nullptr;
-    BoosterManager* booster = nullptr;
-    GameSceneController* gameSceneController = nullptr;
     std::string strTmp;
 
     int shootScoredCount = 0;
@@ -118,15 +90,11 @@ class GameplayController : public engine::Component,
         oneSecond{1.f}, onePointThree{1.5f}, twoSecond{2.f}, threeSecond{3.f};
 
     std::vector<Bubble*> lstQueueBubble;  // the last element is the next bubble
-    engine::SceneObject* ReadyGoText = nullptr;
-    engine::SceneObject* _10moveLeft = nullptr;
     bool startGamePhase1Ended = false;
     float camMoveTime = 0;
     bool NeedUpdateFlyingBubbles = false;
     bool needUpdateRemainBubble = false;
     int displayTarget = 0;
-    engine::SceneObject* Particle = nullptr;
-    engine::Image* Starbar = nullptr;
     bool isRunningStarBar = false;
     float scale = 0;
     bool isShooting = false;
@@ -136,16 +104,11 @@ class GameplayController : public engine::Component,
     int minusAmount = 0;
     int curState = 0, curIdx = 0;
     int BigCatState = 0;
-    engine::Animator* FinishGameAnimator = nullptr;
     float waitToFinishTime = 0;
     int coinNum = 0;
     std::vector<Bubble*> KillList;
     std::vector<Bubble*> DropList;
     bool NeedExecutingBubbleList = false;
-    engine::SceneObject* ComboDisplayer = nullptr;
-    engine::Text* ComboNumText = nullptr;
-    engine::Animator* FairyAnimator = nullptr;
-    MovingQueue* MoveControl = nullptr;
     int state = 0;
 
     // Class values.
@@ -176,7 +139,8 @@ class GameplayController : public engine::Component,
     void SetIsSuperAim(bool value) { isSuperAim = value; }
 
     // Level flow.
-    void StartGame();
+    void StartGame() override;
+    PlaySceneRefs& SceneRefs() override { return *this; }
     void AnnounceVictory() override;
     void AnnounceDefeated() override;
     bool HasAnyChance() const override;

@@ -36,8 +36,6 @@
 #include "play/GameManager.h"
 #include "play/GameplayHelpers.h"
 #include "play/Scoring.h"
-#include "scenes/GameSceneController.h"
-#include "scenes/LevelSelectController.h"
 
 using engine::Vector3;
 
@@ -295,8 +293,7 @@ int GameplayController::StoreVictory() {
     if (level + 1 <= Scoring::LAST_LEVEL) {
         Utilities::PlayerPrefs::SetBool(Keys::LevelUnlocked(level + 1), true);
         Utilities::PlayerPrefs::Flush();
-        LevelSelectController::NewUnlockedLevel = level + 1;
-        LevelSelectController::needUpdateMoveSquirrelIcon = true;
+        if (gameSceneController) gameSceneController->LevelUnlocked(level + 1);
     }
     Utilities::PlayerPrefs::Flush();
     return stars;

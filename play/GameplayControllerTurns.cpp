@@ -36,8 +36,6 @@
 #include "play/GameManager.h"
 #include "play/GameplayHelpers.h"
 #include "play/Scoring.h"
-#include "scenes/GameSceneController.h"
-#include "scenes/LevelSelectController.h"
 
 using engine::Vector3;
 

@@ -16,7 +16,7 @@
 #include "features/TutorialController.h"
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
-#include "play/GameplayController.h"
+#include "play/ScenePlay.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/SceneKit.h"
 
@@ -58,7 +58,7 @@ engine::Text* OverlayText(World& w, const std::string& name, const std::string& 
     return t;
 }
 
-void BuildLauncher(World& w, GameplayController* gc) {
+void BuildLauncher(World& w, PlaySceneRefs* gc) {
     auto* launcher = w.CreateObject("Launcher");
     scenekit::MakeSprite(w, "LauncherBase", "launcher_base", {0, -4.05f, 1}, launcher,
                          PlayTemplates::ORDER_LAUNCHER);
@@ -99,10 +99,9 @@ void BuildLauncher(World& w, GameplayController* gc) {
 
     gc->_shootArrow = ArrowController::AddTo(
         PlayTemplates::BuildArrow(w, launcher, gc->LoadedPosition), gc->LoadedPosition);
-    gc->_shootArrow->gameplayController = gc;
 }
 
-void BuildHud(World& w, GameplayController* gc) {
+void BuildHud(World& w, PlaySceneRefs* gc) {
     auto* hud = w.CreateObject("HUD");
     OverlaySprite(w, "HudBar", "hud_bar", {0, kHudY, 1}, hud, PlayTemplates::ORDER_HUD,
                   {6.2f, 0.95f});
@@ -153,7 +152,7 @@ void BuildHud(World& w, GameplayController* gc) {
     gc->Particle = kidIcon;  // any object: the burst is made from the "StarBurst" template
 }
 
-void BuildBanners(World& w, GameplayController* gc) {
+void BuildBanners(World& w, PlaySceneRefs* gc) {
     auto* kits = w.CreateObject("KitList");
     (void)kits;
     gc->ReadyGoText = PlayTemplates::BuildBanner(w, "ReadyGo", "Ready... Go!", {0, 0.6f, 0});
@@ -189,7 +188,7 @@ SceneObject* PopupPanel(World& w, const std::string& name, const std::string& sp
     return popup;
 }
 
-void BuildPopups(World& w, GameplayController* gc, GameSceneController* scene) {
+void BuildPopups(World& w, PlaySceneRefs* gc, GameSceneController* scene) {
     auto* backdrop = OverlaySprite(w, "PopupBackground", "panel", {0, 0, 2}, nullptr,
                                    PlayTemplates::ORDER_POPUP - 1, {9.f, 13.f});
     backdrop->GetComponent<engine::SpriteRenderer>()->color = Color{0, 0, 0, 0.55f};
@@ -272,7 +271,8 @@ void BuildGameScene(World& world) {
     // The board finds the controller on the object named "GameSceneController".
     auto* root = world.CreateObject("GameSceneController");
     root->AddComponent<GameManager>();
-    auto* gc = root->AddComponent<GameplayController>();
+    IScenePlay* play = AddGameplay(root);
+    PlaySceneRefs* gc = &play->SceneRefs();
     auto* board = world.CreateObject("BoardAttachPoint");
     gc->BoardAttachPoint = board;
 
@@ -287,7 +287,7 @@ void BuildGameScene(World& world) {
     auto* cart = world.CreateObject("Cart", features)->AddComponent<CartController>();
 
     auto* scene = root->AddComponent<GameSceneController>();
-    scene->gamePlayController = gc;
+    scene->gamePlayController = play;
     scene->shop = cart;
     gc->gameSceneController = scene;
     BuildPopups(world, gc, scene);

@@ -7,7 +7,6 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
-#include "play/GameplayController.h"
 #include "play/Scoring.h"
 #include "scenes/LevelSelectController.h"
 
@@ -67,6 +66,11 @@ void GameSceneController::ShowWinMenu() {
 void GameSceneController::ShowLoseMenu() {
     if (PopupBackground) PopupBackground->SetActive(true);
     OpenPopup(LoseMenu);
+}
+
+void GameSceneController::LevelUnlocked(int level) {
+    LevelSelectController::NewUnlockedLevel = level;
+    LevelSelectController::needUpdateMoveSquirrelIcon = true;
 }
 
 void GameSceneController::RestartLevel() {

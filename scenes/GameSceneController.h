@@ -5,19 +5,20 @@
 #pragma once
 
 #include "engine/SceneObject.h"
+#include "play/ScenePlay.h"
 
 namespace engine {
 class Button;
 }
-class GameplayController;
 class CartController;
 
-class GameSceneController : public engine::Component {
+// Play reaches the scene through ISceneControls.
+class GameSceneController : public engine::Component, public ISceneControls {
   public:
     static inline GameSceneController* instance = nullptr;
     static inline bool needShowFade = false;
 
-    GameplayController* gamePlayController = nullptr;
+    IScenePlay* gamePlayController = nullptr;
     engine::SceneObject* FadeObject = nullptr;
     CartController* shop = nullptr;
     engine::SceneObject* PauseMenu = nullptr;
@@ -39,11 +40,13 @@ class GameSceneController : public engine::Component {
     void OnDestroy() override;
 
     // Called by the play controller once the board has loaded.
-    void ShowGameScene();
+    void ShowGameScene() override;
     void UpdateBackClick();
-    void SetPauseInteractable(bool interactable);
-    void ShowWinMenu();
-    void ShowLoseMenu();
+    void SetPauseInteractable(bool interactable) override;
+    void ShowWinMenu() override;
+    void ShowLoseMenu() override;
+    // Tells the map (LevelSelectController) to move its marker to `level`.
+    void LevelUnlocked(int level) override;
     void RestartLevel();
     // Opens the following level; when it has no level file yet, says so on the win menu and
     // stays.
