@@ -143,7 +143,8 @@ class Bubble : public engine::Component {
     void ActiveSunFireEffect();
 
   private:
-    // The visual sequence of a bubble carrying lantern powers (or the rainbow) as it pops.
+    // The visual sequence of a bubble carrying lantern powers (or the rainbow) as it pops: its
+    // combination's PowerTimeline, played beat by beat.
     engine::Sequence PowerSequence();
     // The physics body, added with the given angular drag when the bubble has none; dynamic.
     engine::Rigidbody2D* TakeBody(float angularDrag);
@@ -153,11 +154,7 @@ class Bubble : public engine::Component {
     const engine::Wait _wait01{0.1f};
     const engine::Wait _wait1{1.f};
     const engine::Wait _wait05{0.5f};
-    const engine::Wait _wait12{1.2f};
-    const engine::Wait _wait15{1.5f};
-    const engine::Wait _wait18{1.8f};
     const engine::Wait _wait08{0.8f};
-    const engine::Wait _wait23{2.3f};
     const engine::Wait _wait02{0.2f};
     const engine::Wait _wait06{0.6f};
 };

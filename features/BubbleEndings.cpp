@@ -18,6 +18,7 @@
 #include "features/FeatureCalls.h"
 #include "features/Kid.h"
 #include "features/MovingQueue.h"
+#include "features/PowerTimeline.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -150,178 +151,94 @@ engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
 }
 
 engine::Sequence Bubble::PowerSequence() {
+    // Where the bubble is when it pops: every beat of the timeline is placed from there.
     Effect* fx = Effect::instance;
     SceneObject* board = m_transform->parent();
     const int x = _positionX, y = _positionY;
     const Vector3 here = m_transform->position();
     const Vector3 low{-0.2f, here.y - 3 * (BUBBLE_RADIUS - 0.06f), -3};
-    auto hideBody = [&] {
-        if (ShowingPart) ShowingPart->SetActive(false);
-    };
-    auto fire = [&] {
-        if (fx) gameObject()->StartSequence(fx->ActiveFire(x, y, board));
-    };
-    auto water = [&](int a, int b, int r1, int r2, int t) {
-        if (fx)
-            gameObject()->StartSequence(fx->ActiveWaterCombineEffect(m_transform, a, b, r1, r2, t));
-    };
-    auto fireSweep = [&](int a, int b, int r1, int r2) {
-        if (fx) gameObject()->StartSequence(fx->ActiveFireCombineEffect(m_transform, a, b, r1, r2));
-    };
-    auto leaf = [&](Vector3 p, int t) {
-        if (fx) fx->BreakLeafBubble(p, t);
-    };
-    auto earthRun = [&] {
-        if (fx) gameObject()->StartSequence(fx->ActiveEarthRun(x, y, board));
-    };
-    switch (effectID) {
-        case 1:
-            FeatureCalls::Fire();
-            hideBody();
-            fire();
-            break;
-        case 2:
-            HideAllPart();
-            FeatureCalls::Water();
-            water(x, 12, y, y, 0);
-            water(x - 1, 0, y, y, 0);
-            break;
-        case 3:
-            hideBody();
-            FeatureCalls::Fire();
-            FeatureCalls::Water();
-            fire();
-            co_await _wait06;
-            water(x, 12, y - 1, y + 1, 1);
-            water(x - 1, 0, y - 1, y + 1, 1);
-            break;
-        case 4:
-            if (vinePart) vinePart->SetActive(false);
-            FeatureCalls::Vine();
-            leaf(here, 0);
-            break;
-        case 5:
-            FeatureCalls::Fire();
-            hideBody();
-            fire();
-            co_await _wait06;
-            FeatureCalls::Vine();
-            leaf(here, 3);
-            break;
-        case 6:
-            hideBody();
-            FeatureCalls::Water();
-            water(x, 12, y - 1, y + 1, 0);
-            water(x - 1, 0, y - 1, y + 1, 0);
-            co_await _wait1;
-            FeatureCalls::Vine();
-            leaf(here, 1);
-            break;
-        case 7:
-            HideAllPart();
-            FeatureCalls::Vine();
-            leaf(low, 2);
-            co_await _wait15;
-            FeatureCalls::Water();
-            water(12, 0, y - 3, y + 3, 0);
-            co_await _wait15;
-            FeatureCalls::Fire();
-            fireSweep(0, 12, y - 3, y + 3);
-            co_await _wait15;
-            break;
-        case 8:
-            FeatureCalls::Sun();
-            ActiveSunEffect();
-            co_await _wait02;
-            break;
-        case 9:
-            FeatureCalls::Fire();
-            HideAllPart();
-            fire();
-            co_await engine::Wait(0.7f);
-            FeatureCalls::Sun();
-            if (sunPart) sunPart->SetActive(true);
-            ActiveSunFireEffect();
-            co_await engine::Wait(0.7f);
-            break;
-        case 10:
-            HideAllPart();
-            FeatureCalls::Sun();
-            ActiveSunEffect();
-            co_await _wait12;
-            FeatureCalls::Water();
-            water(x, 12, y, y + 1, 0);
-            water(x - 1, 0, y, y + 1, 0);
-            co_await _wait1;
-            break;
-        case 11:
-            HideAllPart();
-            FeatureCalls::Sun();
-            earthRun();
-            co_await _wait18;
-            FeatureCalls::Water();
-            water(12, 0, y - 3, y + 3, 0);
-            co_await _wait15;
-            FeatureCalls::Fire();
-            fireSweep(0, 12, y - 3, y + 3);
-            co_await _wait23;
-            break;
-        case 12:
-            if (vinePart) vinePart->SetActive(false);
-            FeatureCalls::Sun();
-            ActiveSunEffect();
-            co_await _wait08;
-            FeatureCalls::Vine();
-            leaf(here, 0);
-            break;
-        case 13:
-            hideBody();
-            FeatureCalls::Sun();
-            earthRun();
-            co_await _wait18;
-            FeatureCalls::Vine();
-            leaf(low, 2);
-            co_await _wait15;
-            FeatureCalls::Fire();
-            fireSweep(0, 12, y - 3, y + 3);
-            co_await _wait18;
-            break;
-        case 14:
-            hideBody();
-            FeatureCalls::Sun();
-            earthRun();
-            co_await _wait18;
-            FeatureCalls::Vine();
-            leaf(low, 2);
-            co_await _wait15;
-            FeatureCalls::Water();
-            water(11, 0, y - 3, y + 3, 0);
-            co_await _wait15;
-            break;
-        case 15:
-            hideBody();
-            FeatureCalls::Dragon1();
-            if (fx) fx->BurstDragon(here);
-            co_await engine::Wait(0.3f);
-            if (fx) fx->CreateCrystal();
-            co_await _wait02;
-            if (fx) fx->EnableBird();
-            co_await _wait06;
-            if (fx) fx->DisableBird();
-            FeatureCalls::Dragon2();
-            fireSweep(5, 0, y - 4, y + 4);
-            water(6, 12, y - 4, y + 4, 0);
-            co_await _wait05;
-            FeatureCalls::Dragon2();
-            co_await _wait05;
-            break;
-        case 16:
-            if (rainbowPart) rainbowPart->SetActive(false);
-            SetSpriteEnabled(ShowingPart, true);
-            PlayOn(anim, "Burst");
-            break;
-        default:
-            break;
+    for (const PowerBeat& beat : PowerTimeline::For(effectID)) {
+        if (beat.wait > 0) co_await engine::Wait(beat.wait);
+        const int from = beat.fromColumn + (beat.fromBubble ? x : 0);
+        switch (beat.step) {
+            case PowerStep::Rest:
+                break;
+            case PowerStep::HideBody:
+                if (ShowingPart) ShowingPart->SetActive(false);
+                break;
+            case PowerStep::HideAllParts:
+                HideAllPart();
+                break;
+            case PowerStep::HideVine:
+                if (vinePart) vinePart->SetActive(false);
+                break;
+            case PowerStep::ShowSun:
+                if (sunPart) sunPart->SetActive(true);
+                break;
+            case PowerStep::HideRainbow:
+                if (rainbowPart) rainbowPart->SetActive(false);
+                break;
+            case PowerStep::Burst:
+                SetSpriteEnabled(ShowingPart, true);
+                PlayOn(anim, "Burst");
+                break;
+            case PowerStep::CueFire:
+                FeatureCalls::Fire();
+                break;
+            case PowerStep::CueWater:
+                FeatureCalls::Water();
+                break;
+            case PowerStep::CueVine:
+                FeatureCalls::Vine();
+                break;
+            case PowerStep::CueSun:
+                FeatureCalls::Sun();
+                break;
+            case PowerStep::CueDragon1:
+                FeatureCalls::Dragon1();
+                break;
+            case PowerStep::CueDragon2:
+                FeatureCalls::Dragon2();
+                break;
+            case PowerStep::Fire:
+                if (fx) gameObject()->StartSequence(fx->ActiveFire(x, y, board));
+                break;
+            case PowerStep::Water:
+                if (fx)
+                    gameObject()->StartSequence(
+                        fx->ActiveWaterCombineEffect(m_transform, from, beat.toColumn,
+                                                     y + beat.rowFrom, y + beat.rowTo, beat.type));
+                break;
+            case PowerStep::FireSweep:
+                if (fx)
+                    gameObject()->StartSequence(fx->ActiveFireCombineEffect(
+                        m_transform, from, beat.toColumn, y + beat.rowFrom, y + beat.rowTo));
+                break;
+            case PowerStep::Leaf:
+                if (fx) fx->BreakLeafBubble(beat.low ? low : here, beat.type);
+                break;
+            case PowerStep::Sun:
+                ActiveSunEffect();
+                break;
+            case PowerStep::SunFire:
+                ActiveSunFireEffect();
+                break;
+            case PowerStep::EarthRun:
+                if (fx) gameObject()->StartSequence(fx->ActiveEarthRun(x, y, board));
+                break;
+            case PowerStep::BurstDragon:
+                if (fx) fx->BurstDragon(here);
+                break;
+            case PowerStep::Crystal:
+                if (fx) fx->CreateCrystal();
+                break;
+            case PowerStep::EnableBird:
+                if (fx) fx->EnableBird();
+                break;
+            case PowerStep::DisableBird:
+                if (fx) fx->DisableBird();
+                break;
+        }
     }
 }
 

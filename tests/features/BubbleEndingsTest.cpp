@@ -130,3 +130,18 @@ TEST(BubbleDeath, WithKidsLeftItExplodesAndEndsTheLevel) {
     EXPECT_TRUE(death->gameObject()->activeSelf());  // it stays to show its explosion
     EXPECT_EQ(death->anim->currentName(), "DeathExplose");
 }
+
+TEST(BubbleEnding, APoweredPopPlaysItsTimelineBeforeItsBurstEnds) {
+    // Sun alone lasts 0.2 s, fire + water + vine 4.5 s; the pop's own 1.1 s follows either.
+    for (auto [effect, seconds] : {std::pair{8, 0.2f}, std::pair{7, 4.5f}}) {
+        BoardFixture f(kOneRow);
+        Bubble* red = f.board->BubbleAt(0, 2);
+        red->dieDelayCount = 0;
+        red->effectID = effect;
+        f.gc->StartSequence(red->Kill({}, -1));
+        f.Run(seconds + 1.05f);
+        EXPECT_TRUE(red->gameObject()->activeSelf()) << effect;
+        f.Run(0.1f);
+        EXPECT_FALSE(red->gameObject()->activeSelf()) << effect;
+    }
+}
