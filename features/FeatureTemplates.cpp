@@ -13,9 +13,8 @@ using engine::World;
 
 namespace FeatureTemplates {
 
-void Register() {
+void RegisterBubbles() {
     BubbleTemplates::Register();
-    PlayTemplates::Register();
     if (engine::Templates::Exists("Bubble")) return;
     // The bubble itself: the motion component first, so that the bubble finds it on waking.
     engine::Templates::Register("Bubble", [](World& w, SceneObject* parent) {
@@ -36,6 +35,11 @@ void Register() {
         o->AddComponent<MovingQueue>();
         return o;
     });
+}
+
+void RegisterPlay() {
+    PlayTemplates::Register();
+    if (engine::Templates::Exists("Kid")) return;
     engine::Templates::Register("Kid", [](World& w, SceneObject* parent) {
         SceneObject* o = PlayTemplates::BuildKid(w, parent);
         o->AddComponent<Kid>();

@@ -6,8 +6,10 @@
 
 namespace FeatureTemplates {
 
-// Registers art's bubble and play templates and clips, then the scripted templates above. Safe
-// to call more than once.
-void Register();
+// Registers art's bubble templates and clips, then "Bubble", "BubbleCannon" and "face". Safe to
+// call more than once.
+void RegisterBubbles();
+// Registers art's play templates and clips, then "Kid". Safe to call more than once.
+void RegisterPlay();
 
 }  // namespace FeatureTemplates

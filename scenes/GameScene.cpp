@@ -249,7 +249,8 @@ void BuildPopups(World& w, PlaySceneRefs* gc, GameSceneController* scene) {
 }  // namespace
 
 void BuildGameScene(World& world) {
-    FeatureTemplates::Register();
+    FeatureTemplates::RegisterBubbles();
+    FeatureTemplates::RegisterPlay();
     if (!engine::AnimationClips::Exists("OpenCoinPopup")) scenekit::RegisterSceneClips();
     if (!engine::Templates::Exists("BubbleBoard"))
         engine::Templates::Register("BubbleBoard", [](World& w, SceneObject* parent) {

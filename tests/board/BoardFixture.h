@@ -131,7 +131,7 @@ class BoardFixture {
         GameplayController::DROP_DELAY_TIME = 0;
         BubbleBoard::needUpdateMoving = false;
 
-        FeatureTemplates::Register();
+        FeatureTemplates::RegisterBubbles();
         world.CreateObject("BubblePrefabManager")->AddComponent<BubblePrefabManager>();
         auto* scene = world.CreateObject("GameSceneController");
         gc = scene->AddComponent<GameplayController>();
