@@ -6,12 +6,17 @@
 #include "data/BubbleKinds.h"
 #include "data/BubblePrefabTable.h"
 #include "data/GlobalData.h"
+#include "engine/Services.h"
 
 namespace {
 
+// The rotation of each chain, lock and bumper template as last chosen; kept with the engine's
+// services like the templates themselves.
+struct TemplateRotations {
+    std::map<std::string, float> byName;
+};
 std::map<std::string, float>& Rotations() {
-    static std::map<std::string, float> rotations;
-    return rotations;
+    return engine::Services::Current().Own<TemplateRotations>().byName;
 }
 
 std::string TemplateName(const BubblePrefabTable::PrefabChoice& c) {

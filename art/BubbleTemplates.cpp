@@ -8,6 +8,7 @@
 #include "engine/Animation.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
+#include "engine/Services.h"
 #include "engine/Templates.h"
 #include "engine/World.h"
 
@@ -202,9 +203,8 @@ SceneObject* BuildFace(World& w, SceneObject* parent) {
 }
 
 void Register() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    // Once per set of registries: a fresh set of engine services registers them again.
+    if (!engine::Services::Current().FirstTime("BubbleTemplates")) return;
     RegisterClips();
     RegisterTemplates();
 }

@@ -10,9 +10,9 @@
 
 namespace BubbleTemplates {
 
-// Registers the templates and clips once per run; later calls do nothing. The templates that
-// carry scripts ("Bubble", "BubbleCannon", "face", "Kid") are registered by the folder of their
-// scripts, from the looks below.
+// Registers the templates and clips once per set of engine services; later calls do nothing. The
+// templates that carry scripts ("Bubble", "BubbleCannon", "face", "Kid") are registered by the
+// folder of their scripts, from the looks below.
 void Register();
 
 // Sprites of the normal templates 0-6: the four lantern colours, white, purple and pink.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Animation.h"
+#include "engine/Services.h"
 #include "engine/Templates.h"
 
 using engine::AnimationClip;
@@ -221,9 +222,8 @@ SceneObject* FloatingText(World& w, SceneObject* parent, const std::string& name
 }  // namespace
 
 void Register() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    // Once per set of registries: a fresh set of engine services registers them again.
+    if (!engine::Services::Current().FirstTime("PlayTemplates")) return;
     RegisterCatClips();
     RegisterKidClips();
     RegisterBannerClips();

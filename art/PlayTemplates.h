@@ -12,8 +12,9 @@
 
 namespace PlayTemplates {
 
-// Registers the clips and templates of play once per run; later calls do nothing. The "Kid"
-// template, which carries the kid's script, is registered by features from BuildKid.
+// Registers the clips and templates of play once per set of engine services; later calls do
+// nothing. The "Kid" template, which carries the kid's script, is registered by features from
+// BuildKid.
 void Register();
 
 // Sorting orders of play's layers (bubbles are 9-12).

@@ -1,18 +1,17 @@
 #include "engine/Animation.h"
 
 #include <cmath>
-#include <set>
 
 #include "engine/Log.h"
 #include "engine/Render.h"
+#include "engine/Services.h"
 #include "engine/World.h"
 
 namespace engine {
 namespace {
 
 std::map<std::string, AnimationClip>& Library() {
-    static std::map<std::string, AnimationClip> clips;
-    return clips;
+    return Services::Current().clips.clips;
 }
 
 float Eased(Ease e, float t) {
@@ -76,8 +75,7 @@ void Animator::Play(const std::string& nameOrState) {
     const std::string& clipName = state != _states.end() ? state->second : nameOrState;
     const AnimationClip* clip = AnimationClips::Find(clipName);
     if (!clip) {
-        static std::set<std::string> reported;
-        if (reported.insert(clipName).second)
+        if (Services::Current().clips.reportedMissing.insert(clipName).second)
             Log::Warning("Animation clip \"" + clipName +
                          "\" not found (expected a clip registered by name)");
         return;

@@ -7,21 +7,13 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace engine {
 namespace {
 
-struct AppState {
-    std::string assets = "assets";
-    std::string data = ".";
-    std::string machineIdPath = "/etc/machine-id";
-    bool quit = false;
-    std::function<void(const std::string&)> opener;
-};
-
-AppState& State() {
-    static AppState state;
-    return state;
+ApplicationState& State() {
+    return Services::Current().app;
 }
 
 std::string Trim(std::string s) {
@@ -78,7 +70,7 @@ std::string Application::DeviceUniqueIdentifier() {
         if (IsCleanIdentifier(id)) return id;
     }
     std::random_device rd;
-    static const char* hex = "0123456789abcdef";
+    static constexpr char hex[] = "0123456789abcdef";
     std::string id;
     for (int i = 0; i < 32; ++i) id += hex[rd() % 16];
     WriteFileAtomically(kept, id + "\n");

@@ -1,26 +1,13 @@
 #include "engine/Audio.h"
 
-#include <map>
-#include <set>
-
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace engine {
 namespace {
 
-struct AudioState {
-    std::vector<AudioClipData> clips;
-    std::map<std::string, int> byName;
-    std::set<std::string> reported;
-    std::vector<AudioCommand> pending;
-    int nextVoice = 1;
-    float volume = 1;
-    size_t played = 0;
-};
-
 AudioState& State() {
-    static AudioState state;
-    return state;
+    return Services::Current().audio;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/Input.h"
 
+#include "engine/Services.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -106,6 +107,16 @@ bool Input::BackKeyDown() {
 }
 bool Input::PointerOverUI() {
     return State().pointerOverUI;
+}
+
+int Screen::width() {
+    return Services::Current().screen.width;
+}
+int Screen::height() {
+    return Services::Current().screen.height;
+}
+void Screen::SetSize(int w, int h) {
+    Services::Current().screen = {w, h};
 }
 
 }  // namespace engine

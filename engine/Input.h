@@ -77,19 +77,13 @@ class Input {
     static bool PointerOverUI();
 };
 
-// The game view's size in pixels (the letterboxed area the game draws into).
+// The game view's size in pixels (the letterboxed area the game draws into), kept by the
+// engine's services.
 class Screen {
   public:
-    static int width() { return s_width; }
-    static int height() { return s_height; }
-    static void SetSize(int w, int h) {
-        s_width = w;
-        s_height = h;
-    }
-
-  private:
-    static inline int s_width = 480;
-    static inline int s_height = 800;
+    static int width();
+    static int height();
+    static void SetSize(int w, int h);
 };
 
 }  // namespace engine

@@ -3,15 +3,14 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <set>
 #include <string>
+
+#include "engine/Services.h"
 
 namespace engine {
 namespace {
 
 thread_local LogCapture* g_capture = nullptr;
-bool g_quiet = false;
-std::set<std::string, std::less<>> g_said_once;
 
 spdlog::logger& Logger() {
     // Logs go to stderr so that tools can print their JSON on stdout.
@@ -38,20 +37,21 @@ void Log::Debug(std::string_view text) {
     Write(LogLevel::Debug, text);
 }
 void Log::DebugOnce(std::string_view text) {
-    if (g_said_once.contains(text)) return;
-    g_said_once.emplace(text);
+    auto& said = Services::Current().logSaidOnce;
+    if (said.contains(text)) return;
+    said.emplace(text);
     Write(LogLevel::Debug, text);
 }
 void Log::ResetOnce() {
-    g_said_once.clear();
+    Services::Current().logSaidOnce.clear();
 }
 void Log::SetQuiet(bool quiet) {
-    g_quiet = quiet;
+    Services::Current().quietLog = quiet;
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (g_capture) g_capture->_messages.push_back({level, std::string(text)});
-    if (g_quiet) return;
+    if (Services::Current().quietLog) return;
     switch (level) {
         case LogLevel::Info:
             Logger().info("{}", text);

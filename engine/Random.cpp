@@ -1,14 +1,14 @@
 #include "engine/Random.h"
 
+#include "engine/Services.h"
+
 namespace engine {
 namespace {
 
 // SplitMix64 seeds xoshiro256**: fast, small, and good enough for a game.
-struct State {
-    uint64_t seed = 1;
-    uint64_t s[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 1};
-};
-State g_state;
+RandomState& State() {
+    return Services::Current().random;
+}
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -24,17 +24,18 @@ inline uint64_t Rotl(uint64_t x, int k) {
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
-    g_state.seed = seed;
+    RandomState& state = State();
+    state.seed = seed;
     uint64_t x = seed;
-    for (auto& word : g_state.s) word = SplitMix(x);
+    for (auto& word : state.s) word = SplitMix(x);
 }
 
 uint64_t Random::Seed() {
-    return g_state.seed;
+    return State().seed;
 }
 
 uint64_t Random::Next() {
-    auto& s = g_state.s;
+    auto& s = State().s;
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
-#include <set>
-#include <unordered_map>
 
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -17,21 +16,8 @@ namespace engine {
 
 namespace {
 
-struct SpriteEntry {
-    std::string name;
-    std::string path;
-    Vector2 size;
-};
-
-struct SpriteTable {
-    std::vector<SpriteEntry> entries;
-    std::unordered_map<std::string, int> byName;
-    std::set<std::string> reportedMissing;
-};
-
 SpriteTable& Table() {
-    static SpriteTable table;
-    return table;
+    return Services::Current().sprites;
 }
 
 // Reads the root element's width and height (SVG units) without a full parse: enough to place
@@ -135,8 +121,7 @@ void Sprites::Clear() {
 // ---- Components ---------------------------------------------------------------------------
 
 void Renderer::Awake() {
-    static uint64_t next = 1;
-    _drawOrder = next++;
+    _drawOrder = world().NextDrawOrder();
     world().Register<Renderer>(this);
 }
 void Renderer::OnDestroy() {

@@ -5,11 +5,12 @@
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace engine {
 
 SettingsStore& SettingsStore::Instance() {
-    static SettingsStore store;
+    SettingsStore& store = Services::Current().settings;
     if (store._path != Application::PersistentDataPath() + "/settings.json") store.Reload();
     return store;
 }

@@ -1,15 +1,13 @@
 #include "engine/Templates.h"
 
-#include <map>
-
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "engine/World.h"
 
 namespace engine {
 namespace {
 std::map<std::string, TemplateFactory>& Factories() {
-    static std::map<std::string, TemplateFactory> factories;
-    return factories;
+    return Services::Current().templates;
 }
 }  // namespace
 

@@ -1,6 +1,13 @@
 #include "engine/Time.h"
 
+#include "engine/World.h"
+
 namespace engine {
+
+int64_t Time::frameCount() {
+    const World* world = World::Current();
+    return world ? world->tickCount() : 0;
+}
 
 int StepClock::Advance(double now) {
     if (!_started) {

@@ -11,18 +11,14 @@ class Time {
     static constexpr int kTicksPerSecond = 60;
     static constexpr float kFrameTime = 1.f / kTicksPerSecond;
 
-    // Ticks run so far; the first tick is 1.
-    static int64_t frameCount() { return s_frameCount; }
-    // Seconds since the start of the run, from the tick count.
+    // Ticks the current world has run; the first tick is 1 (0 when no world is alive).
+    static int64_t frameCount();
+    // Seconds since the start of the current world, from the tick count.
     static float time() {
-        return static_cast<float>(static_cast<double>(s_frameCount) / kTicksPerSecond);
+        return static_cast<float>(static_cast<double>(frameCount()) / kTicksPerSecond);
     }
     // The fixed frame time, the same headless and windowed.
     static constexpr float deltaTime() { return kFrameTime; }
-
-  private:
-    friend class World;
-    static inline int64_t s_frameCount = 0;
 };
 
 // Turns wall-clock time into a number of fixed ticks to run: 60 per second whatever the screen's

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
+#include "engine/Services.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -17,7 +18,6 @@ constexpr int kAsyncLoadTicks = 3;
 
 World::World() : _physics(std::make_unique<Physics>()), _previousCurrent(g_current) {
     g_current = this;
-    Time::s_frameCount = 0;
 }
 
 World::~World() {
@@ -37,14 +37,13 @@ World::~World() {
     _components.clear();
     _slots.clear();
     if (g_current == this) g_current = _previousCurrent;
+    // The game's static instances outlive scenes but not the run: the last world to end puts
+    // them back, so the next world starts as the first one did.
+    if (!g_current) StaticState::ResetAll();
 }
 
 World* World::Current() {
     return g_current;
-}
-
-int64_t World::tickCount() const {
-    return Time::frameCount();
 }
 
 // ---- Objects ------------------------------------------------------------------------------
@@ -313,7 +312,7 @@ size_t World::runningSequences() const {
 }
 
 void World::ResumeDueSequences() {
-    const int64_t now = Time::frameCount();
+    const int64_t now = _tickCount;
     for (size_t i = 0; i < _sequences.size(); ++i) {
         Running& r = *_sequences[i];
         if (!r.root || r.stopped) continue;
@@ -395,7 +394,7 @@ void World::AdvanceAnimators() {
 }
 
 void World::Tick(const InputFrame& frame) {
-    ++Time::s_frameCount;
+    ++_tickCount;
     _input.Latch(frame);
     UpdateButtons();
 

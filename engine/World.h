@@ -92,7 +92,8 @@ class World {
     //  7. structural changes queued during the tick apply last: destroys, then a scene load;
     //  8. drawing (BuildDrawList) happens outside the tick and never changes state.
     void Tick(const InputFrame& input);
-    int64_t tickCount() const;
+    // Ticks run so far; the first tick is 1. Time::frameCount() reads the current world's.
+    int64_t tickCount() const { return _tickCount; }
 
     // Collects what is visible, in draw order, into `out` (cleared first).
     void BuildDrawList(DrawList& out) const;
@@ -115,6 +116,8 @@ class World {
     template <typename T>
     void Unregister(T* item);
     const std::vector<Camera*>& cameras() const { return _cameras; }
+    // Renderers made earlier draw first among equals.
+    uint64_t NextDrawOrder() { return _nextDrawOrder++; }
 
   private:
     friend class SceneObject;
@@ -143,6 +146,8 @@ class World {
     std::vector<SceneObject*> _pendingDestroy;
     size_t _liveObjects = 0;
     uint64_t _nextCreation = 1;
+    uint64_t _nextDrawOrder = 1;
+    int64_t _tickCount = 0;
 
     std::vector<Component*> _components;  // creation order; null once destroyed
     bool _componentsDirty = false;

@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "persistence/Base64.h"
 
 namespace Utilities {
@@ -36,9 +37,10 @@ struct Store {
     std::function<void()> checkpoint;
 };
 
+// One table per run, kept with the engine's services so that a fresh set (a new test) starts
+// from an unloaded store.
 Store& State() {
-    static Store store;
-    return store;
+    return engine::Services::Current().Own<Store>();
 }
 
 void Load();
