@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "tests/platform/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using engine::Color;
@@ -77,9 +78,9 @@ class SdlPlatformTest : public ::testing::TestWithParam<platform::RendererChoice
         engine::Sprites::Clear();
         engine::Sprites::LoadFolder(art.string());
         // Off screen through Mesa's GL; a machine without GL still has the software renderer.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audioDriver.Set("dummy");
         for (const char* driver : {"offscreen", "dummy"}) {
-            setenv("SDL_VIDEODRIVER", driver, 1);
+            videoDriver.Set(driver);
             platform::SdlOptions options;
             options.renderer = GetParam();
             platform = platform::SdlPlatform::Create(options);
@@ -124,6 +125,8 @@ class SdlPlatformTest : public ::testing::TestWithParam<platform::RendererChoice
         }
     }
 
+    // Declared first so that they are put back after the platform has closed.
+    ScopedEnv audioDriver{"SDL_AUDIODRIVER"}, videoDriver{"SDL_VIDEODRIVER"};
     fs::path art;
     std::unique_ptr<platform::SdlPlatform> platform;
 };
@@ -303,12 +306,13 @@ TEST(SdlPlatformStartup, ReportsABrokenSpriteFileOnceByName) {
     WriteArt(art);
     engine::Sprites::Clear();
     engine::Sprites::LoadFolder(art.string());
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ScopedEnv audioDriver("SDL_AUDIODRIVER"), videoDriver("SDL_VIDEODRIVER");
+    audioDriver.Set("dummy");
+    videoDriver.Set("offscreen");
     engine::LogCapture log;
     auto platform = platform::SdlPlatform::Create();
     if (!platform) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        videoDriver.Set("dummy");
         platform = platform::SdlPlatform::Create();
     }
     if (!platform) GTEST_SKIP() << "no SDL video driver works on this machine";
@@ -323,7 +327,8 @@ TEST(SdlPlatformStartup, ReportsABrokenSpriteFileOnceByName) {
 
 TEST(SdlPlatformStartup, FailsWithOneClearErrorWhenTheFontCannotBeOpened) {
     engine::Log::SetQuiet(true);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ScopedEnv videoDriver("SDL_VIDEODRIVER");
+    videoDriver.Set("offscreen");
     platform::SdlOptions options;
     options.fontPath = "/nonexistent/DejaVuSans-Bold.ttf";
     engine::LogCapture log;
