@@ -81,16 +81,30 @@ class World {
     const std::vector<SceneInfo>& scenes() const { return _sceneList; }
 
     // One fixed tick. The order is fixed and each step has its reason:
-    //  1. input for this tick is latched (so every script sees the same pointer state);
-    //  2. Start of components new since the last tick, then Update of every enabled component of
-    //     an active object, in creation order (scripts decide what happens this tick);
-    //  3. due sequences resume, in the order they were started (flow and animation that reacts
+    //  1. the tick count advances (waits and Time::time() of this tick read the new count);
+    //  2. input for this tick is latched from what the platform polled since the last tick (so
+    //     every script sees the same pointer state all tick long); a release that came with its
+    //     own press is held back to the next tick, so a quick tap shows both edges;
+    //  3. buttons take the press: the topmost one under the pointer is pressed, a release over it
+    //     calls its onClick, and pointerOverUI is set while it holds the pointer (a click acts
+    //     before any Update, and play input in Update can ignore a press that a button took);
+    //  4. Start of components new since the last tick, then Update of every enabled component of
+    //     an active object, in creation order (scripts decide what happens this tick); components
+    //     made during these calls start and update from the next tick on;
+    //  5. due sequences resume, in the order they were started (flow and animation that reacts
     //     to this tick's decisions);
-    //  4. animators advance their clips (so a clip started in steps 2-3 shows this tick);
-    //  5. the physics step (bodies move after everything that pushed them);
-    //  6. end-of-frame waits resume (they see the settled state of the tick);
-    //  7. structural changes queued during the tick apply last: destroys, then a scene load;
-    //  8. drawing (BuildDrawList) happens outside the tick and never changes state.
+    //  6. animators advance their clips (so a clip started in steps 3-5 shows this tick);
+    //  7. the physics step (bodies move after everything that pushed them);
+    //  8. end-of-frame waits resume (they see the settled state of the tick);
+    //  9. background scene loads count down; one that finishes queues its scene as the load of
+    //     this tick (so it swaps at the same point of the tick as LoadScene does);
+    // 10. structural changes queued during the tick apply last: destroys (OnDisable and
+    //     OnDestroy, children first), then a scene load, which destroys the scene's objects that
+    //     are not kept and builds the new scene (its components Start next tick, before Update);
+    // 11. ended sequences are dropped from the list (only now, so the loops above never see it
+    //     shrink under them and start order stays as it was);
+    // 12. after the tick the runner hands the tick's audio commands to the device, then draws
+    //     (BuildDrawList), which never changes state, and presents only when the list changed.
     void Tick(const InputFrame& input);
     // Ticks run so far; the first tick is 1. Time::frameCount() reads the current world's.
     int64_t tickCount() const { return _tickCount; }
