@@ -41,9 +41,9 @@ TEST(GameStatics, TheLastWorldToEndPutsThemBackAndAnInnerOneLeavesThem) {
 
 TEST(GameStatics, FreshServicesGetTheArtRegisteredAgain) {
     PlayTemplates::Register();
-    ASSERT_TRUE(engine::Templates::Exists("Kid"));
+    ASSERT_TRUE(engine::Templates::Exists("StarBurst"));
     engine::Services::Reset();
-    EXPECT_FALSE(engine::Templates::Exists("Kid"));
+    EXPECT_FALSE(engine::Templates::Exists("StarBurst"));
     PlayTemplates::Register();
-    EXPECT_TRUE(engine::Templates::Exists("Kid"));
+    EXPECT_TRUE(engine::Templates::Exists("StarBurst"));
 }
