@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "data/NumberText.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
@@ -35,7 +37,17 @@ struct Store {
     std::string loadedFrom;
     std::string keyConstant = PlayerPrefs::DEFAULT_KEY_CONSTANT;
     std::function<void()> checkpoint;
+    // Whether the last Flush failed: a failing target is reported once, not at every save.
+    bool flushFailing = false;
 };
+
+// A save file is a few kilobytes; a larger one is damaged or not ours.
+constexpr size_t MAX_SAVE_FILE_BYTES = 4 * 1024 * 1024;
+// A damaged file can hold thousands of bad entries: the first few are logged, then a count.
+constexpr size_t LOGGED_BAD_ENTRIES = 5;
+const char* PREVIOUS_SUFFIX = ".old";
+const char* UNREADABLE_SUFFIX = ".unreadable";
+const char* BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // One table per run, kept with the engine's services so that a fresh set (a new test) starts
 // from an unloaded store.
@@ -105,20 +117,15 @@ bool ReplaceFile(const std::string& target, const std::string& content) {
 
 // --- Load -----------------------------------------------------------------------------------
 
+// The file's text without what editors add around it: a UTF-8 byte-order mark in front, one line
+// end behind.
 std::string StripLineEnd(std::string text) {
+    if (text.rfind(BYTE_ORDER_MARK, 0) == 0) text.erase(0, 3);
     if (!text.empty() && text.back() == '\n') {
         text.pop_back();
         if (!text.empty() && text.back() == '\r') text.pop_back();
     }
     return text;
-}
-
-// The name an undecryptable encrypted file is kept under; never one that exists already.
-std::string SetAsideName(const std::string& path) {
-    std::string candidate = path + ".unreadable";
-    for (int n = 2; engine::FileExists(candidate) && n < 1000; ++n)
-        candidate = path + ".unreadable-" + std::to_string(n);
-    return candidate;
 }
 
 void Load() {
@@ -184,22 +191,82 @@ std::vector<std::string_view> SplitAt(std::string_view text, std::string_view se
     return parts;
 }
 
+// The typed value of a type token and text; none, with what is wrong in `problem`, when the token
+// is unknown (`unsupported`) or the text does not parse as that type.
+std::optional<PlayerPrefs::Value> ParseTypedValue(std::string_view typeToken, std::string_view text,
+                                                  std::string& problem, bool& unsupported) {
+    using Value = PlayerPrefs::Value;
+    unsupported = false;
+    auto unparsed = [&]() -> std::optional<Value> {
+        problem = "PlayerPrefs: the value \"" + std::string(text.substr(0, 80)) +
+                  "\" is not a valid " + std::string(typeToken.substr(0, 40)) + "; entry skipped";
+        return std::nullopt;
+    };
+    if (typeToken == "System.String") return Value(std::string(text));
+    if (typeToken == "System.Int32") {
+        auto v = NumberText::ParseInt32(text);
+        return v ? std::optional<Value>(Value(*v)) : unparsed();
+    }
+    if (typeToken == "System.Boolean") {
+        std::string lower(text.substr(0, 8));
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (lower == "true" && text.size() == 4) return Value(true);
+        if (lower == "false" && text.size() == 5) return Value(false);
+        return unparsed();
+    }
+    if (typeToken == "System.Single") {
+        auto v = NumberText::ParseFloat(text);
+        return v ? std::optional<Value>(Value(*v)) : unparsed();
+    }
+    if (typeToken == "System.Int64") {
+        auto v = NumberText::ParseInt64(text);
+        return v ? std::optional<Value>(Value(*v)) : unparsed();
+    }
+    unsupported = true;
+    problem = "Unsupported type: " + std::string(typeToken.substr(0, 80));
+    return std::nullopt;
+}
+
+// Logs the problems of one file text: each of the first few, then how many more there were.
+class BadEntryLog {
+  public:
+    void Add(engine::LogLevel level, std::string text) {
+        if (++_count <= LOGGED_BAD_ENTRIES) engine::Log::Write(level, text);
+    }
+    ~BadEntryLog() {
+        if (_count > LOGGED_BAD_ENTRIES)
+            engine::Log::Warning(
+                "PlayerPrefs::Deserialize() " + std::to_string(_count - LOGGED_BAD_ENTRIES) +
+                " more bad entries not shown (" + std::to_string(_count) + " in all)");
+    }
+
+  private:
+    size_t _count = 0;
+};
+
 void DeserializeInto(std::string_view text, PlayerPrefs::Table& table) {
+    BadEntryLog log;
     for (std::string_view piece : SplitAt(text, ENTRY_SEPARATOR, true)) {
         std::vector<std::string_view> parts = SplitAt(piece, FIELD_SEPARATOR, false);
         if (parts.size() < 3) {
-            engine::Log::Warning(
+            log.Add(
+                engine::LogLevel::Warning,
                 "PlayerPrefs::Deserialize() skipped a piece of " + std::to_string(parts.size()) +
-                " parts (expected key : value : type): " + std::string(piece.substr(0, 80)));
+                    " parts (expected key : value : type): " + std::string(piece.substr(0, 80)));
             continue;
         }
         if (parts.size() > 3)
-            engine::Log::Warning("PlayerPrefs::Deserialize() parameterContent has " +
-                                 std::to_string(parts.size()) + " elements");
+            log.Add(engine::LogLevel::Warning, "PlayerPrefs::Deserialize() parameterContent has " +
+                                                   std::to_string(parts.size()) + " elements");
         const std::string key = PlayerPrefs::DeEscapeNonSeperators(parts[0]);
-        auto value =
-            PlayerPrefs::GetTypeValue(parts[2], PlayerPrefs::DeEscapeNonSeperators(parts[1]));
-        if (!value) continue;
+        std::string problem;
+        bool unsupported = false;
+        auto value = ParseTypedValue(parts[2], PlayerPrefs::DeEscapeNonSeperators(parts[1]),
+                                     problem, unsupported);
+        if (!value) {
+            log.Add(unsupported ? engine::LogLevel::Error : engine::LogLevel::Warning, problem);
+            continue;
+        }
         table[key] = std::move(*value);
     }
 }
@@ -242,6 +309,69 @@ std::optional<std::string> DecryptWith(const std::string& key, std::string_view 
     plain.resize(plain.size() - pad);
     if (!IsValidUtf8(plain)) return std::nullopt;
     return plain;
+}
+
+// --- Where the table is read from ----------------------------------------------------------
+//
+// The reader takes the first of these that exists and reads: the encrypted file, the plain file,
+// then the encrypted file that a Flush set aside while it replaced it by the plain one (see
+// Flush for why that order can never show an older table than the last completed Flush).
+
+struct SaveCandidate {
+    std::string path;
+    bool encrypted;
+};
+
+std::vector<SaveCandidate> CandidatesIn(const std::string& folder) {
+    const std::string secure = folder + PlayerPrefs::SECURE_FILE;
+    return {{secure, true},
+            {folder + PlayerPrefs::PLAIN_FILE, false},
+            {secure + PREVIOUS_SUFFIX, true}};
+}
+
+struct CandidateRead {
+    bool absent = false;
+    std::optional<std::string> text;  // the serialized table, ready for DeserializeInto
+    std::string problem;
+    // Holds something we cannot read: set aside rather than overwritten. A folder in the way is
+    // not damaged: it is reported and left where it is.
+    bool damaged = false;
+};
+
+CandidateRead ReadCandidate(const SaveCandidate& candidate, const std::string& key) {
+    CandidateRead result;
+    engine::FileRead file = engine::ReadRegularFile(candidate.path, MAX_SAVE_FILE_BYTES);
+    if (file.failure == engine::ReadFailure::Missing) {
+        result.absent = true;
+        return result;
+    }
+    if (!file.text) {
+        result.problem = file.problem;
+        result.damaged = file.failure == engine::ReadFailure::TooLarge;
+        return result;
+    }
+    if (!candidate.encrypted) {
+        result.text = StripLineEnd(std::move(*file.text));
+        return result;
+    }
+    if (auto plain = DecryptWith(key, *file.text)) {
+        result.text = StripLineEnd(std::move(*plain));
+        return result;
+    }
+    result.problem = "cannot be decrypted (expected Base64 of DES-CBC under this device's key)";
+    result.damaged = true;
+    return result;
+}
+
+// The file the reader would take the table from now, or empty when none.
+std::string ShownFile(const std::string& folder) {
+    for (const SaveCandidate& candidate : CandidatesIn(folder))
+        if (ReadCandidate(candidate, KeyBytes()).text) return candidate.path;
+    return {};
+}
+
+void RemoveFileIfPresent(const std::string& path) {
+    if (engine::FileExists(path)) ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -317,6 +447,20 @@ void PlayerPrefs::EnableEncryption(bool enabled) {
     Loaded().securityModeEnabled = enabled;
 }
 
+// Why a crash at any moment never shows an older table than the last completed Flush: the reader
+// prefers the encrypted file, then the plain one, then the set-aside encrypted one (".old").
+// Flush keeps this invariant: the file the reader would show holds the table of the last
+// completed Flush (or of the load, before the first one) until the new table is in place, and the
+// new table from then on.
+// - Encrypted target: the new file is renamed into the place the reader prefers to all others;
+//   the plain and ".old" files are removed only after that.
+// - Plain target while the reader shows the encrypted file: a plain file beside it is stale (the
+//   reader passes over it) and is removed first; then the encrypted file is renamed to ".old",
+//   which the reader shows with no plain file there; then the new plain file is renamed into
+//   place, which the reader prefers to ".old", and ".old" is removed last.
+// - Plain target otherwise: the new plain file replaces what the reader shows, or comes before
+//   ".old" when that is what it shows.
+// Each step is a rename or removal made durable by syncing the folder before the next one.
 void PlayerPrefs::Flush() {
     Store& s = Loaded();
     if (!s.hashTableChanged) return;
@@ -324,17 +468,27 @@ void PlayerPrefs::Flush() {
     const std::string& text =
         s.securityModeEnabled ? Encrypt(s.serializedOutput) : s.serializedOutput;
     const std::string& target = s.securityModeEnabled ? s.secureFileName : s.fileName;
-    const std::string& other = s.securityModeEnabled ? s.fileName : s.secureFileName;
-    if (!ReplaceFile(target, text)) {
-        // The other file stays: it may be the only save there is.
-        engine::Log::Warning("PlayerPrefs::Flush() opening file for writing failed: " + target);
+    const std::string previous = s.secureFileName + PREVIOUS_SUFFIX;
+    const std::string folder = std::filesystem::path(s.fileName).parent_path().string();
+    bool ready = true;
+    if (!s.securityModeEnabled && engine::FileExists(s.secureFileName) &&
+        ShownFile(folder) == s.secureFileName) {
+        RemoveFileIfPresent(s.fileName);
+        engine::SyncFolderOf(s.fileName);
+        ready = ::rename(s.secureFileName.c_str(), previous.c_str()) == 0;
+        engine::SyncFolderOf(previous);
+    }
+    if (!ready || !ReplaceFile(target, text)) {
+        // Said once: a target that cannot be written now fails the same way at every save.
+        if (!s.flushFailing)
+            engine::Log::Warning("PlayerPrefs::Flush() opening file for writing failed: " + target);
+        s.flushFailing = true;
         return;
     }
-    if (engine::FileExists(other)) {
-        std::error_code ec;
-        std::filesystem::remove(other, ec);
-        engine::SyncFolderOf(other);
-    }
+    s.flushFailing = false;
+    if (s.securityModeEnabled) RemoveFileIfPresent(s.fileName);
+    RemoveFileIfPresent(previous);
+    engine::SyncFolderOf(previous);
     s.serializedOutput.clear();
 }
 
@@ -385,33 +539,13 @@ std::string PlayerPrefs::DeEscapeNonSeperators(std::string_view text) {
 
 std::optional<PlayerPrefs::Value> PlayerPrefs::GetTypeValue(std::string_view typeToken,
                                                             std::string_view text) {
-    auto unparsed = [&]() -> std::optional<Value> {
-        engine::Log::Warning("PlayerPrefs: the value \"" + std::string(text.substr(0, 80)) +
-                             "\" is not a valid " + std::string(typeToken) + "; entry skipped");
-        return std::nullopt;
-    };
-    if (typeToken == "System.String") return Value(std::string(text));
-    if (typeToken == "System.Int32") {
-        auto v = NumberText::ParseInt32(text);
-        return v ? std::optional<Value>(Value(*v)) : unparsed();
-    }
-    if (typeToken == "System.Boolean") {
-        std::string lower(text);
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "true") return Value(true);
-        if (lower == "false") return Value(false);
-        return unparsed();
-    }
-    if (typeToken == "System.Single") {
-        auto v = NumberText::ParseFloat(text);
-        return v ? std::optional<Value>(Value(*v)) : unparsed();
-    }
-    if (typeToken == "System.Int64") {
-        auto v = NumberText::ParseInt64(text);
-        return v ? std::optional<Value>(Value(*v)) : unparsed();
-    }
-    engine::Log::Error("Unsupported type: " + std::string(typeToken));
-    return std::nullopt;
+    std::string problem;
+    bool unsupported = false;
+    auto value = ParseTypedValue(typeToken, text, problem, unsupported);
+    if (!value)
+        engine::Log::Write(unsupported ? engine::LogLevel::Error : engine::LogLevel::Warning,
+                           problem);
+    return value;
 }
 
 const char* PlayerPrefs::TypeToken(const Value& value) {
@@ -464,38 +598,33 @@ std::string PlayerPrefs::BuildKeyBytes() {
 PlayerPrefs::SaveFileContent PlayerPrefs::ReadSaveFiles(const std::string& folder,
                                                         bool setAsideUnreadable) {
     SaveFileContent content;
-    const std::string plainPath = folder + PLAIN_FILE;
-    const std::string securePath = folder + SECURE_FILE;
-    if (engine::FileExists(securePath)) {
-        auto text = engine::ReadWholeFile(securePath);
-        auto plain = text ? DecryptWith(BuildKeyBytes(), *text) : std::nullopt;
-        if (plain) {
-            content.source = securePath;
-            content.encrypted = true;
-            DeserializeInto(StripLineEnd(*plain), content.table);
+    const std::vector<SaveCandidate> candidates = CandidatesIn(folder);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const SaveCandidate& candidate = candidates[i];
+        CandidateRead read = ReadCandidate(candidate, BuildKeyBytes());
+        if (read.absent) continue;
+        if (read.text) {
+            content.source = candidate.path;
+            content.encrypted = candidate.encrypted;
+            DeserializeInto(*read.text, content.table);
             return content;
         }
-        std::string message = "PlayerPrefs: " + securePath +
-                              " cannot be decrypted (expected Base64 of DES-CBC under this "
-                              "device's key)";
-        if (setAsideUnreadable) {
-            const std::string aside = SetAsideName(securePath);
-            std::error_code ec;
-            std::filesystem::rename(securePath, aside, ec);
-            if (!ec) content.setAsideAs = aside;
-            message += ec ? "; it could not be moved aside: " + ec.message() : "; kept as " + aside;
+        std::string message = "PlayerPrefs: " + candidate.path + " " + read.problem;
+        if (setAsideUnreadable && read.damaged) {
+            std::string reason;
+            if (auto aside = engine::MoveAside(candidate.path, UNREADABLE_SUFFIX, &reason)) {
+                content.setAsideAs = *aside;
+                message += "; kept as " + *aside;
+            } else {
+                message += "; it could not be moved aside: " + reason;
+            }
+        } else if (!read.damaged && !candidate.encrypted) {
+            message += "; progress cannot be saved until it is moved";
         }
-        engine::Log::Error(message + (engine::FileExists(plainPath) ? "; loading " + plainPath
-                                                                    : "; starting empty"));
-    }
-    if (engine::FileExists(plainPath)) {
-        auto text = engine::ReadWholeFile(plainPath);
-        if (!text) {
-            engine::Log::Error("PlayerPrefs: " + plainPath + " cannot be read; starting empty");
-            return content;
-        }
-        content.source = plainPath;
-        DeserializeInto(StripLineEnd(*text), content.table);
+        const SaveCandidate* next = nullptr;
+        for (size_t k = i + 1; k < candidates.size() && !next; ++k)
+            if (engine::FileExists(candidates[k].path)) next = &candidates[k];
+        engine::Log::Error(message + (next ? "; loading " + next->path : "; starting empty"));
     }
     return content;
 }

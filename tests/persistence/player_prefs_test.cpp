@@ -35,6 +35,14 @@ class PlayerPrefsTest : public ::testing::Test {
     void Restart() { PlayerPrefs::Unload(); }
     std::string Plain() const { return folder / "PlayerPrefs.txt"; }
     std::string Secure() const { return folder / "AdvancedPlayerPrefs.txt"; }
+    // Temporary files of the plain save in the data folder.
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().filename().string().rfind("PlayerPrefs.txt.tmp", 0) == 0)
+                found.push_back(entry.path().string());
+        return found;
+    }
 
     TempFolder folder;
 
@@ -241,31 +249,36 @@ TEST_F(PlayerPrefsTest, FlushInterruptedAfterTheTemporaryFileLeavesTheOldSave) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile(Plain()), old);
-    EXPECT_EQ(ReadFile(Plain() + ".tmp"), "LevelStar-1 : 3 : System.Int32");
+    EXPECT_EQ(ReadFile(Temporaries().at(0)), "LevelStar-1 : 3 : System.Int32");
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("LevelStar-1"), 1);
     PlayerPrefs::SetInt("LevelStar-1", 2);
     PlayerPrefs::Flush();
     EXPECT_EQ(ReadFile(Plain()), "LevelStar-1 : 2 : System.Int32");
+    EXPECT_TRUE(Temporaries().empty());  // the one the crash left is cleared away
 }
 
-TEST_F(PlayerPrefsTest, FailedFlushWarnsKeepsTheOtherFileAndTriesAgainLater) {
+// A folder in the place of the save: said once, the table the reader shows is kept, and the
+// next Flush after the folder is gone writes the save.
+TEST_F(PlayerPrefsTest, FailedFlushWarnsOnceKeepsTheShownTableAndTriesAgainLater) {
     folder.Write("AdvancedPlayerPrefs.txt", PlayerPrefs::Encrypt("k : 1 : System.Int32"));
+    std::filesystem::create_directory(Plain());
     PlayerPrefs::SetInt("k", 2);
-    // A folder where the temporary file belongs: no one, not even root, can write it.
-    std::filesystem::create_directory(Plain() + ".tmp");
     {
         engine::LogCapture log;
         PlayerPrefs::Flush();
+        PlayerPrefs::Flush();
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
         EXPECT_TRUE(
             log.Contains("PlayerPrefs::Flush() opening file for writing failed: " + Plain()));
     }
-    EXPECT_TRUE(engine::FileExists(Secure()));
-    EXPECT_FALSE(engine::FileExists(Plain()));
-    std::filesystem::remove(Plain() + ".tmp");
+    EXPECT_EQ(PlayerPrefs::ReadSaveFiles(folder.Path(), false).table.at("k"),
+              PlayerPrefs::Value(1));
+    std::filesystem::remove(Plain());
     PlayerPrefs::Flush();
     EXPECT_EQ(ReadFile(Plain()), "k : 2 : System.Int32");
-    EXPECT_FALSE(engine::FileExists(Secure()));
+    EXPECT_FALSE(engine::PathExists(Secure()));
+    EXPECT_FALSE(engine::PathExists(Secure() + ".old"));
 }
 
 TEST_F(PlayerPrefsTest, DecryptRejectsWhatIsNotOurCiphertext) {
