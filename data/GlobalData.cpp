@@ -11,6 +11,8 @@ using JsonReader::Value;
 namespace {
 
 const char* TUTORIAL_RESOURCE = "TutorialList";
+// The list is a few kilobytes; anything this large is not it.
+constexpr size_t MAX_TUTORIAL_FILE_BYTES = 4 * 1024 * 1024;
 
 TutorialArrowItem ParseTutorialArrow(const Value& arrow, const std::string& path) {
     if (!arrow.IsObject()) JsonFields::Fail(path, "an arrow object", &arrow);
@@ -115,11 +117,12 @@ const MapData* GlobalData::FindLevel(int level) {
     return it == PreloadedMapData.end() ? nullptr : &it->second;
 }
 
-bool GlobalData::IsLevelPlayable(int level) {
+bool GlobalData::IsLevelPlayable(int level, std::string* error) {
     if (FindLevel(level)) return true;
     if (DataLoaded) return false;  // the catalogue logged why when it loaded
     MapData probe;
-    return probe.LoadData(level);
+    if (!error) return probe.LoadData(level);
+    return probe.ReadLevel(level, *error);
 }
 
 void GlobalData::ParseTutorialList(std::string_view text, std::vector<TutorialItem>& out,
@@ -150,13 +153,13 @@ void GlobalData::ParseTutorialList(std::string_view text, std::vector<TutorialIt
 
 bool GlobalData::LoadTutorial() {
     if (!lstTutorial.empty()) return true;
-    const std::string path = engine::Resources::ResolvePath(TUTORIAL_RESOURCE);
-    std::optional<std::string> text;
-    if (!path.empty()) text = engine::ReadWholeFile(path);
+    std::string path, problem;
+    const std::optional<std::string> text =
+        JsonFields::ReadDataFile(TUTORIAL_RESOURCE, MAX_TUTORIAL_FILE_BYTES, path, problem);
     if (!text) {
-        engine::Log::Error(std::string("Tutorial list ") + TUTORIAL_RESOURCE + " under " +
-                           engine::Application::AssetsPath() +
-                           ": cannot be read (expected TutorialList.json)");
+        engine::Log::Error(std::string("Tutorial list ") + TUTORIAL_RESOURCE + " (" + path +
+                           "): " + problem + " (expected TutorialList.json under " +
+                           engine::Application::AssetsPath() + ")");
         return false;
     }
     std::vector<std::string> errors;

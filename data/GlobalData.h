@@ -34,9 +34,9 @@ class GlobalData {
 
     // The catalogue's entry for `level`, or null when that level is not available.
     static const MapData* FindLevel(int level);
-    // Whether `level` can be played: in the catalogue, or its file reads (its error is logged
-    // when it does not).
-    static bool IsLevelPlayable(int level);
+    // Whether `level` can be played: in the catalogue, or its file reads. When it does not, the
+    // loader's line goes to `error`, or to the log when no `error` is given.
+    static bool IsLevelPlayable(int level, std::string* error = nullptr);
 
     static int GetCurrentLevel() { return Level; }
     static void SetCurrentLevel(int lvl) { Level = lvl; }

@@ -1,6 +1,11 @@
 #include "data/JsonFields.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/NumberText.h"
+#include "engine/Application.h"
+#include "engine/Files.h"
 
 namespace JsonFields {
 
@@ -87,6 +92,35 @@ bool BoolMember(const Value& object, const char* name, const std::string& path) 
     if (text == "true") return true;
     if (text == "false") return false;
     Fail(path + "." + name, expected, object.Find(name));
+}
+
+void RejectDuplicateMembers(const Value& object, const std::string& path) {
+    std::vector<std::string_view> names;
+    names.reserve(object.Size());
+    for (const Value* member = object.First(); member; member = member->Next())
+        names.push_back(member->key);
+    std::sort(names.begin(), names.end());
+    const auto twice = std::adjacent_find(names.begin(), names.end());
+    if (twice == names.end()) return;
+    std::string shown;
+    for (char c : twice->substr(0, 40)) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    throw DataFormatError("member " + path + "." + shown +
+                          ": given twice (expected each member once)");
+}
+
+std::optional<std::string> ReadDataFile(const std::string& name, size_t maxBytes, std::string& path,
+                                        std::string& problem) {
+    path = engine::Application::AssetsPath() + "/" + name + ".json";
+    engine::FileRead read = engine::ReadRegularFile(path, maxBytes);
+    if (read.failure == engine::ReadFailure::Missing) {
+        const std::string resolved = engine::Resources::ResolvePath(name);
+        if (!resolved.empty()) {
+            path = resolved;
+            read = engine::ReadRegularFile(path, maxBytes);
+        }
+    }
+    problem = read.problem;
+    return std::move(read.text);
 }
 
 void ParseDocument(std::string_view text, JsonReader::Document& document) {

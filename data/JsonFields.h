@@ -3,6 +3,7 @@
 // throws DataFormatError whose text names the member and what was expected.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ std::string StringMember(const Value& object, const char* name, const std::strin
 int IntMember(const Value& object, const char* name, const std::string& path);
 float FloatMember(const Value& object, const char* name, const std::string& path);
 bool BoolMember(const Value& object, const char* name, const std::string& path);
+
+// Throws when a member name occurs twice in `object`: a reader would silently take the last one.
+void RejectDuplicateMembers(const Value& object, const std::string& path);
+
+// The data file of resource `name` under the assets folder ("<name>.json" first, then whatever
+// the engine's resource lookup finds), when it is a regular file of at most `maxBytes`. `path`
+// receives the file tried; on failure `problem` says what is wrong with it.
+std::optional<std::string> ReadDataFile(const std::string& name, size_t maxBytes, std::string& path,
+                                        std::string& problem);
 
 // Parses the whole text into `document`; a syntax error throws DataFormatError with the reason.
 void ParseDocument(std::string_view text, JsonReader::Document& document);

@@ -1,5 +1,7 @@
 #include "data/MapData.h"
 
+#include <algorithm>
+
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
 #include "data/JsonFields.h"
@@ -12,9 +14,6 @@ using JsonFields::DataFormatError;
 using JsonReader::Value;
 
 namespace {
-
-// A level file is a few kilobytes; anything this large is not one.
-constexpr size_t MAX_LEVEL_FILE_BYTES = 4 * 1024 * 1024;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -54,15 +53,56 @@ std::vector<int> EnabledColours(const std::vector<std::vector<std::string>>& par
     return enabled;
 }
 
-// The level's file under the assets folder: "<name>.json" first, then whatever the engine's
-// resource lookup finds for the name.
-std::optional<std::string> ReadLevelText(const std::string& name, std::string& path) {
-    path = engine::Application::AssetsPath() + "/" + name + ".json";
-    if (engine::FileExists(path))
-        if (auto text = engine::ReadWholeFile(path)) return text;
-    path = engine::Resources::ResolvePath(name);
-    if (path.empty()) return std::nullopt;
-    return engine::ReadWholeFile(path);
+// Kinds a level may place: every kind the template registry draws and the random identifiers.
+bool IsPlaceableKind(int id) {
+    using namespace BubbleIDs;
+    if (isRandomID(id) || IsNormalID(id) || id == FIFTH_NORMAL || id == MORPH) return true;
+    if (IsChain(id) || IsLock(id) || IsABounce(id) || IsGift(id) || IsSmoke(id) || IsCannon(id))
+        return true;
+    switch (id) {
+        case FIRE:
+        case WATER:
+        case VINE:
+        case SUN:
+        case RAINBOW:
+        case METAL:
+        case SPIKE:
+        case FROZEN:
+        case DEATH:
+        case DRAGON_EGG:
+        case CLOUD:
+        case LANTERN_DRAIN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Number of parts `text` splits into at `separator`, counted before any is made.
+size_t PartCount(const std::string& text, char separator) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), separator)) + 1;
+}
+
+std::string TooManyParts(const char* member, size_t found, size_t limit) {
+    return std::string("member Level.") + member + ": expected at most " + std::to_string(limit) +
+           " comma-separated parts, found " + std::to_string(found);
+}
+
+// Four sections of gift entries; each section a list of at most MAX_GIFT_ENTRIES entries.
+void CheckGiftTable(const std::string& gift) {
+    const size_t sections = PartCount(gift, ':');
+    if (sections > MapData::MAX_GIFT_SECTIONS)
+        throw DataFormatError(
+            "member Level.@giftBubbleDatabase: expected at most 4 sections "
+            "separated by ':', one per gift kind, found " +
+            std::to_string(sections));
+    for (const std::string& section : Split(gift, ':')) {
+        const size_t entries = PartCount(section, ',');
+        if (entries > MapData::MAX_GIFT_ENTRIES)
+            throw DataFormatError("member Level.@giftBubbleDatabase: expected at most " +
+                                  std::to_string(MapData::MAX_GIFT_ENTRIES) +
+                                  " entries in a section, found " + std::to_string(entries));
+    }
 }
 
 void SetError(std::string* error, std::string message) {
@@ -79,6 +119,25 @@ void CheckCell(int x, int y, const Value& bubble, const std::string& path) {
                          "a row from 0 to " + std::to_string(MapData::MAX_GRID_Y),
                          bubble.Find("@grid_y"));
 }
+
+// Which bubble of the file holds each cell: a second one in a cell would silently replace the
+// first on the board.
+class CellOwners {
+  public:
+    void Claim(int x, int y, size_t bubble, const std::string& path) {
+        auto& owner =
+            _owners[static_cast<size_t>(y) * MapData::GRID_COLUMNS + static_cast<size_t>(x)];
+        if (owner != 0)
+            throw DataFormatError("member " + path + ": cell (" + std::to_string(x) + ", " +
+                                  std::to_string(y) + ") is taken by Level.Bubble[" +
+                                  std::to_string(owner - 1) + "] (expected one bubble per cell)");
+        owner = static_cast<uint16_t>(bubble + 1);
+    }
+
+  private:
+    static_assert(MapData::MAX_BUBBLES < 65535);
+    std::vector<uint16_t> _owners = std::vector<uint16_t>(MapData::MAX_BUBBLES, 0);
+};
 
 // Every random identifier the board will resolve must find a set with at least one colour.
 void CheckRandomSets(const MapData& map) {
@@ -108,17 +167,33 @@ std::string MapData::LevelResourceName(int level) {
 }
 
 bool MapData::LoadData(int level) {
+    std::string error;
+    if (ReadLevel(level, error)) return true;
+    engine::Log::Error(error);
+    return false;
+}
+
+bool MapData::ReadLevel(int level, std::string& error) {
     const std::string name = LevelResourceName(level);
-    std::string path;
-    const std::optional<std::string> text = ReadLevelText(name, path);
+    std::string path, problem;
+    const std::optional<std::string> text =
+        JsonFields::ReadDataFile(name, MAX_LEVEL_FILE_BYTES, path, problem);
     if (!text) {
-        engine::Log::Error("Level file " + name + " under " + engine::Application::AssetsPath() +
-                           ": cannot be read (expected " + name + ".json)");
+        error = "Level file " + name + " (" + path + "): " + problem + " (expected " + name +
+                ".json under " + engine::Application::AssetsPath() + ")";
         return false;
     }
-    std::string error;
-    if (LoadFromText(*text, &error)) return true;
-    engine::Log::Error("Level file " + name + " (" + path + "): " + error);
+    std::string reason;
+    if (LoadFromText(*text, &reason)) return true;
+    error = "Level file " + name + " (" + path + "): " + reason;
+    return false;
+}
+
+bool MapData::LoadFromFile(const std::string& path, std::string& error) {
+    engine::FileRead read = engine::ReadRegularFile(path, MAX_LEVEL_FILE_BYTES);
+    std::string reason = read.problem;
+    if (read.text && LoadFromText(*read.text, &reason)) return true;
+    error = "Level file " + path + ": " + reason;
     return false;
 }
 
@@ -134,8 +209,10 @@ bool MapData::LoadFromText(std::string_view text, std::string* error) {
         JsonFields::ParseDocument(text, parsed);
         const Value& document = parsed.Root();
         if (!document.IsObject()) JsonFields::Fail("(root)", "an object", &document);
+        JsonFields::RejectDuplicateMembers(document, "(root)");
         const Value& level = JsonFields::ObjectMember(document, "Level", "(root)");
         const std::string at = "Level";
+        JsonFields::RejectDuplicateMembers(level, at);
         const Value& bubbles = JsonFields::Member(level, "Bubble", at);
         if (!bubbles.IsArray()) JsonFields::Fail(at + ".Bubble", "an array", &bubbles);
 
@@ -144,7 +221,12 @@ bool MapData::LoadFromText(std::string_view text, std::string* error) {
                           JsonFields::IntMember(level, "@star2", at),
                           JsonFields::IntMember(level, "@star3", at)};
         loaded.moves = JsonFields::IntMember(level, "@remainingBubble", at);
+        if (loaded.moves < 1 || loaded.moves > MAX_SHOTS)
+            JsonFields::Fail(at + ".@remainingBubble",
+                             "a shot supply from 1 to " + std::to_string(MAX_SHOTS),
+                             level.Find("@remainingBubble"));
         loaded.gift = JsonFields::StringMember(level, "@giftBubbleDatabase", at);
+        CheckGiftTable(loaded.gift);
 
         loaded.cannonRange = JsonFields::StringMember(level, "@cannonRange", at);
         loaded.cannonFreq = JsonFields::StringMember(level, "@cannonFreq", at);
@@ -175,23 +257,36 @@ bool MapData::LoadFromText(std::string_view text, std::string* error) {
         loaded.forcedSecondBubble =
             ValidForcedColour(JsonFields::IntMember(level, "@forcedSecondBubble", at));
 
+        if (bubbles.Size() == 0 || bubbles.Size() > MAX_BUBBLES)
+            throw DataFormatError("member Level.Bubble: expected 1 to " +
+                                  std::to_string(MAX_BUBBLES) + " bubbles (one per cell), found " +
+                                  std::to_string(bubbles.Size()));
         size_t i = 0;
         std::string bpath;
+        CellOwners cells;
         loaded.bubbleData.reserve(bubbles.Size());
         for (const Value* each = bubbles.First(); each; each = each->Next(), ++i) {
             const Value& bubble = *each;
             bpath.assign(at).append(".Bubble[").append(std::to_string(i)).append("]");
             if (!bubble.IsObject()) JsonFields::Fail(bpath, "a bubble object", &bubble);
+            JsonFields::RejectDuplicateMembers(bubble, bpath);
             const int typeID = JsonFields::IntMember(bubble, "@typeID", bpath);
+            if (!IsPlaceableKind(typeID))
+                JsonFields::Fail(bpath + ".@typeID", "a bubble kind", bubble.Find("@typeID"));
             const int subType = JsonFields::IntMember(bubble, "@normalBubbleSubType", bpath);
             const int x = JsonFields::IntMember(bubble, "@grid_x", bpath);
             const int y = JsonFields::IntMember(bubble, "@grid_y", bpath);
             const int dataValue = JsonFields::IntMember(bubble, "@dataValue", bpath);
             CheckCell(x, y, bubble, bpath);
+            cells.Claim(x, y, i, bpath);
             if (subType == BubbleIDs::SUB_KID) ++loaded.target;
             if (y > loaded.mapSizeY) loaded.mapSizeY = y;
             loaded.bubbleData.push_back({x, y, typeID, subType, dataValue});
         }
+        if (loaded.target == 0)
+            throw DataFormatError(
+                "member Level.Bubble: expected at least one kid holder (@normalBubbleSubType " +
+                std::to_string(BubbleIDs::SUB_KID) + "), found none: the level could never be won");
         CheckRandomSets(loaded);
     } catch (const DataFormatError& e) {
         SetError(error, e.what());
@@ -213,6 +308,10 @@ bool MapData::AnalysicCanonData(std::string* error) {
         {"@cannonFreq", &cannonFreq}};
     std::vector<std::vector<std::string>> parts;
     for (const auto& [name, text] : strings) {
+        if (PartCount(*text, ',') > MAX_LIST_PARTS) {
+            SetError(error, TooManyParts(name, PartCount(*text, ','), MAX_LIST_PARTS));
+            return false;
+        }
         parts.push_back(Split(*text, ','));
         if (parts.back().size() < 6) {
             SetError(error, std::string("member Level.") + name +
@@ -246,7 +345,15 @@ bool MapData::AnalysicRandomData(std::string* error) {
         {"@randomYellowChance", &randomYellowChance}, {"@randomGreenChance", &randomGreenChance},
         {"@randomPurpleChance", &randomPurpleChance}, {"@randomPinkChance", &randomPinkChance}};
     std::vector<std::vector<std::string>> parts;
-    for (const auto& entry : strings) parts.push_back(Split(*entry.second, ','));
+    for (const auto& [name, text] : strings) {
+        const size_t count = PartCount(*text, ',');
+        const size_t limit = text == &randomPinkChance ? MAX_RANDOM_SETS : MAX_LIST_PARTS;
+        if (count > limit) {
+            SetError(error, TooManyParts(name, count, limit));
+            return false;
+        }
+        parts.push_back(Split(*text, ','));
+    }
     const size_t sets = parts[5].size();
     for (size_t c = 0; c < 5; ++c) {
         if (parts[c].size() < sets) {

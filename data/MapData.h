@@ -41,9 +41,17 @@ class MapData {
     TutorialItem tutorial;
 
     static constexpr int GRID_COLUMNS = 12;
-    // Far above any designed level; keeps a broken file from making the board allocate rows
-    // by the million.
+    // Bounds on every count a level file gives, far above any designed level: each keeps a
+    // broken file from making the queue, the board or a list allocate by the million.
     static constexpr int MAX_GRID_Y = 999;
+    static constexpr int MAX_SHOTS = 999;  // the queue makes one bubble per shot up front
+    static constexpr size_t MAX_BUBBLES = GRID_COLUMNS * (MAX_GRID_Y + 1);  // one per cell
+    static constexpr size_t MAX_RANDOM_SETS = 13;  // one per random identifier
+    static constexpr size_t MAX_LIST_PARTS = 64;   // parts of a cannon or random string
+    static constexpr size_t MAX_GIFT_SECTIONS = 4;
+    static constexpr size_t MAX_GIFT_ENTRIES = 64;  // per section
+    // A level file is a few kilobytes; anything this large is not one.
+    static constexpr size_t MAX_LEVEL_FILE_BYTES = 4 * 1024 * 1024;
 
     // "levels/json/Level_" W "_" L: W the group of ten (level / 10 rounded up), L the level
     // within it, 1-10.
@@ -53,9 +61,16 @@ class MapData {
     // malformed file logs one error line naming the file, the member and what was expected,
     // and returns false; the object is then left as it was.
     bool LoadData(int level);
+    // Same without logging: on failure that line goes to `error`.
+    bool ReadLevel(int level, std::string& error);
+    // Same from any file (a designer's level): refused before reading unless it is a regular
+    // file within MAX_LEVEL_FILE_BYTES. The line names `path`.
+    bool LoadFromFile(const std::string& path, std::string& error);
 
     // Same, from text already read, without logging: on failure the reason (the member and what
-    // was expected) goes to `error` when it is given.
+    // was expected) goes to `error` when it is given. Besides the format, a level must be able
+    // to end: at least one bubble and one kid holder, and a shot supply of 1 to MAX_SHOTS.
+    // Members given twice, two bubbles in one cell and a kind that does not exist are errors.
     bool LoadFromText(std::string_view text, std::string* error = nullptr);
 
     // Builds `canon` from the eight cannon strings; false (with the reason in `error`) when a

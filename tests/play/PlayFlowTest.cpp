@@ -20,8 +20,9 @@
 namespace {
 
 // A full ceiling row of four colours over a second row: every colour is on the board.
+// A level needs a kid to rescue: one waits at the right end of the ceiling row.
 const std::vector<std::string> kColourRows = {
-    "bbrryyggbbrr",
+    "bbrryyggbbrR",
     "yyggbbrryyg",
 };
 
@@ -232,7 +233,8 @@ TEST_F(PlayFlowTest, VictoryKeysKeepTheBestAndStopAtTheLastLevel) {
 }
 
 TEST_F(PlayFlowTest, ATapDuringTheIntroPanSkipsToTheReadyGoBanner) {
-    const auto rows = std::vector<std::string>(9, "bbrryyggbbrr");
+    auto rows = std::vector<std::string>(9, "bbrryyggbbrr");
+    rows[0] = kColourRows[0];
     auto ticksToStart = [&](bool tap) {
         PlaySession s(1, 5, LevelFromRows(rows, 20, 0, 1));
         s.RunUntil([&] { return s.controller()->allLoadingDone; }, 60);
