@@ -1,5 +1,7 @@
 // The engine's stored-settings store: integers by text key, kept without explicit saving. Every
-// set is written durably before it returns, so a crash or kill right after it never loses it.
+// set is written durably before it returns, so a crash or kill right after it never loses it. A
+// damaged file (not JSON, or values outside the 32-bit range) is set aside, never overwritten,
+// before the first write.
 #pragma once
 
 #include <map>
@@ -22,9 +24,13 @@ class SettingsStore {
     const std::string& FilePath() const { return _path; }
 
   private:
-    void Save() const;
+    void Save();
     std::string _path;
     std::map<std::string, int> _values;
+    // The file holds something we could not read: moved aside before anything replaces it.
+    bool _damaged = false;
+    // The last write failed: a failing file is reported once, not at every set.
+    bool _writeFailing = false;
 };
 
 }  // namespace engine

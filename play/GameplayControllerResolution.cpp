@@ -308,7 +308,9 @@ engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin
     co_await zeroPointFive;
     PlayCue("Win");
     int shown = coinNum;
-    coinNum += bonusCoin;
+    // A balance at the counter's limit stays there instead of wrapping negative.
+    coinNum =
+        static_cast<int>(std::clamp<int64_t>(int64_t{coinNum} + bonusCoin, INT32_MIN, INT32_MAX));
     engine::SettingsStore::Instance().SetInt(Keys::Name(Keys::COIN), coinNum);
     if (gameSceneController) gameSceneController->ShowWinMenu();
     for (int i = 0; i < star && i < 3; ++i) {
@@ -319,7 +321,8 @@ engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin
         co_await zeroPointFour;
         PlayCue("TallyStar");
     }
-    for (int i = 0; i < bonusCoin; ++i) {
+    // Counts up to the stored balance, which may have stopped at the limit.
+    while (shown < coinNum) {
         ++shown;
         if (coinNumber) coinNumber->text = std::to_string(shown);
         co_await engine::NextFrame{};
