@@ -153,15 +153,17 @@ void GlobalData::ParseTutorialList(std::string_view text, std::vector<TutorialIt
 
 bool GlobalData::LoadTutorial() {
     if (!lstTutorial.empty()) return true;
-    std::string path, problem;
-    const std::optional<std::string> text =
-        JsonFields::ReadDataFile(TUTORIAL_RESOURCE, MAX_TUTORIAL_FILE_BYTES, path, problem);
-    if (!text) {
+    std::string path;
+    const engine::FileRead read =
+        JsonFields::ReadDataFile(TUTORIAL_RESOURCE, MAX_TUTORIAL_FILE_BYTES, path);
+    if (!read.text) {
         engine::Log::Error(std::string("Tutorial list ") + TUTORIAL_RESOURCE + " (" + path +
-                           "): " + problem + " (expected TutorialList.json under " +
+                           "): cannot be read: " + read.problem +
+                           " (expected TutorialList.json under " +
                            engine::Application::AssetsPath() + ")");
         return false;
     }
+    const std::optional<std::string>& text = read.text;
     std::vector<std::string> errors;
     ParseTutorialList(*text, lstTutorial, errors);
     for (const auto& error : errors) engine::Log::Error("Tutorial list " + path + ": " + error);

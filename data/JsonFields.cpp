@@ -108,8 +108,7 @@ void RejectDuplicateMembers(const Value& object, const std::string& path) {
                           ": given twice (expected each member once)");
 }
 
-std::optional<std::string> ReadDataFile(const std::string& name, size_t maxBytes, std::string& path,
-                                        std::string& problem) {
+engine::FileRead ReadDataFile(const std::string& name, size_t maxBytes, std::string& path) {
     path = engine::Application::AssetsPath() + "/" + name + ".json";
     engine::FileRead read = engine::ReadRegularFile(path, maxBytes);
     if (read.failure == engine::ReadFailure::Missing) {
@@ -119,8 +118,7 @@ std::optional<std::string> ReadDataFile(const std::string& name, size_t maxBytes
             read = engine::ReadRegularFile(path, maxBytes);
         }
     }
-    problem = read.problem;
-    return std::move(read.text);
+    return read;
 }
 
 void ParseDocument(std::string_view text, JsonReader::Document& document) {

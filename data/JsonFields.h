@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/JsonReader.h"
+#include "engine/Files.h"
 
 namespace JsonFields {
 
@@ -36,9 +37,8 @@ void RejectDuplicateMembers(const Value& object, const std::string& path);
 
 // The data file of resource `name` under the assets folder ("<name>.json" first, then whatever
 // the engine's resource lookup finds), when it is a regular file of at most `maxBytes`. `path`
-// receives the file tried; on failure `problem` says what is wrong with it.
-std::optional<std::string> ReadDataFile(const std::string& name, size_t maxBytes, std::string& path,
-                                        std::string& problem);
+// receives the file tried.
+engine::FileRead ReadDataFile(const std::string& name, size_t maxBytes, std::string& path);
 
 // Parses the whole text into `document`; a syntax error throws DataFormatError with the reason.
 void ParseDocument(std::string_view text, JsonReader::Document& document);

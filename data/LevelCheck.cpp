@@ -60,7 +60,7 @@ std::vector<std::string> CheckText(std::string_view text, const std::string& nam
 
 std::vector<std::string> CheckFile(const std::string& path) {
     engine::FileRead read = engine::ReadRegularFile(path, MapData::MAX_LEVEL_FILE_BYTES);
-    if (!read.text) return {path + ": " + read.problem};
+    if (!read.text) return {path + ": cannot be read: " + read.problem};
     return CheckText(*read.text, path);
 }
 

@@ -175,23 +175,26 @@ bool MapData::LoadData(int level) {
 
 bool MapData::ReadLevel(int level, std::string& error) {
     const std::string name = LevelResourceName(level);
-    std::string path, problem;
-    const std::optional<std::string> text =
-        JsonFields::ReadDataFile(name, MAX_LEVEL_FILE_BYTES, path, problem);
-    if (!text) {
-        error = "Level file " + name + " (" + path + "): " + problem + " (expected " + name +
-                ".json under " + engine::Application::AssetsPath() + ")";
+    std::string path;
+    const engine::FileRead read = JsonFields::ReadDataFile(name, MAX_LEVEL_FILE_BYTES, path);
+    if (read.failure == engine::ReadFailure::Missing) {
+        error = "Level file " + name + " under " + engine::Application::AssetsPath() +
+                ": cannot be read (expected " + name + ".json)";
+        return false;
+    }
+    if (!read.text) {
+        error = "Level file " + name + " (" + path + "): cannot be read: " + read.problem;
         return false;
     }
     std::string reason;
-    if (LoadFromText(*text, &reason)) return true;
+    if (LoadFromText(*read.text, &reason)) return true;
     error = "Level file " + name + " (" + path + "): " + reason;
     return false;
 }
 
 bool MapData::LoadFromFile(const std::string& path, std::string& error) {
     engine::FileRead read = engine::ReadRegularFile(path, MAX_LEVEL_FILE_BYTES);
-    std::string reason = read.problem;
+    std::string reason = "cannot be read: " + read.problem;
     if (read.text && LoadFromText(*read.text, &reason)) return true;
     error = "Level file " + path + ": " + reason;
     return false;

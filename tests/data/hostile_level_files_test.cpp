@@ -106,29 +106,29 @@ const Case kCases[] = {
      "member Level.@forcedSecondBubble: 9 is no shot colour", true},
     // Files that are not level files at all: refused before any byte is read.
     {"/dev/zero", [](const TempFolder&) { return std::string("/dev/zero"); },
-     "/dev/zero: is a device (expected a regular file)"},
+     "cannot be read: is a device (expected a regular file)"},
     {"a FIFO",
      [](const TempFolder& folder) {
          const std::string path = folder / "level.fifo";
          ::mkfifo(path.c_str(), 0600);
          return path;
      },
-     "level.fifo: is a FIFO (expected a regular file)"},
+     "cannot be read: is a FIFO (expected a regular file)"},
     {"a folder",
      [](const TempFolder& folder) {
          std::filesystem::create_directory(folder / "levels");
          return folder / "levels";
      },
-     "levels: is a folder (expected a file)"},
+     "cannot be read: is a folder (expected a file)"},
     {"a gigabyte (sparse)",
      [](const TempFolder& folder) {
          const std::string path = folder.Write("huge.json", "{");
          std::filesystem::resize_file(path, 1ull << 30);
          return path;
      },
-     "huge.json: is 1073741824 bytes (expected at most 4194304)"},
+     "cannot be read: is 1073741824 bytes (expected at most 4194304)"},
     {"nothing there", [](const TempFolder& folder) { return folder / "absent.json"; },
-     "absent.json: does not exist"},
+     "cannot be read: does not exist"},
     {"a link to a good level",
      [](const TempFolder& folder) {
          const std::string target = folder.Write("good.json", SmallLevel().dump());
