@@ -2,11 +2,14 @@
 #include "app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "app/commands/LevelCheck.h"
 #include "app/commands/LevelDump.h"
 #include "app/commands/PlayCommands.h"
 #include "app/commands/PrefsDump.h"
@@ -21,12 +24,32 @@ void AddCommonOptions(CLI::App& app, AppOptions& o) {
                    "Assets folder (default: next to the binary, then the installed one)");
 }
 
+// A whole number from `low` to `high`, checked on the text before CLI11 converts it (which would
+// clamp -1 or 2^64 into range, or print the range of a double): one short line otherwise.
+CLI::Validator WholeNumber(const std::string& unit, uint64_t low, uint64_t high) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (!text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high)
+                return {};
+            return "expected a whole number" + (unit.empty() ? "" : " of " + unit) + " from " +
+                   std::to_string(low) + " to " + std::to_string(high) + ", got \"" +
+                   text.substr(0, 40) + "\"";
+        },
+        "", "WholeNumber");
+}
+
+constexpr uint64_t MAX_TICKS = static_cast<uint64_t>(INT64_MAX);
+
 void AddRunOptions(CLI::App& app, AppOptions& o) {
     app.add_flag("--headless", o.headless, "Run without a window or sound");
-    app.add_option("--frames", o.frames, "Stop after N ticks")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed of the random source")->each([&o](const std::string&) {
-        o.seedGiven = true;
-    });
+    app.add_option("--frames", o.frames, "Stop after N ticks")
+        ->check(WholeNumber("ticks", 0, MAX_TICKS));
+    app.add_option("--seed", o.seed, "Seed of the random source")
+        ->check(WholeNumber("", 0, UINT64_MAX))
+        ->each([&o](const std::string&) { o.seedGiven = true; });
     app.add_option("--screenshot", o.screenshot, "Save the last rendered frame as PNG");
     app.add_option("--renderer", o.renderer,
                    "Window renderer: auto (GPU if the machine has one, else software), gpu or "
@@ -58,6 +81,8 @@ struct CommandLine {
     AppOptions options;
 
     CLI::App* levelDump = nullptr;
+    CLI::App* levelCheck = nullptr;
+    std::vector<std::string> checkFiles;
     std::string levelArg;
     CLI::App* prefsDump = nullptr;
 
@@ -88,6 +113,9 @@ struct CommandLine {
         levelDump->add_option("LEVEL", levelArg, "Level number (1-300) or a level file")
             ->required();
         AddCommonOptions(*levelDump, options);
+        levelCheck = level->add_subcommand(
+            "check", "Check level files: one line per problem, exit 1 if there is any");
+        levelCheck->add_option("FILE", checkFiles, "Level files")->required();
         level->require_subcommand(1);
 
         auto* prefs = app.add_subcommand("prefs", "Save store tools");
@@ -104,7 +132,7 @@ struct CommandLine {
             ->check(CLI::Range(1, 300));
         play->add_flag("--autoplay", autoplay, "Let the bot play (with --headless)");
         play->add_option("--max-frames", maxFrames, "Give up after F ticks (autoplay)")
-            ->check(CLI::PositiveNumber);
+            ->check(WholeNumber("ticks", 1, MAX_TICKS));
         play->add_flag("--print-board", printBoard,
                        "Print the board's cells at the end (autoplay)");
         AddCommonOptions(*play, options);
@@ -125,7 +153,8 @@ struct CommandLine {
             ->required();
         replay->add_option("--swap-before", swaps,
                            "Shot numbers to swap the launcher before, comma separated");
-        replay->add_option("--seed", replayOptions.seed, "Seed of the random source");
+        replay->add_option("--seed", replayOptions.seed, "Seed of the random source")
+            ->check(WholeNumber("", 0, UINT64_MAX));
         AddCommonOptions(*replay, options);
     }
 
@@ -149,6 +178,15 @@ struct CommandLine {
     }
 
     int Run(const char* executable) {
+        // Needs neither assets nor a data folder: designers and CI run it over a folder.
+        if (*levelCheck) return RunLevelCheck(checkFiles, std::cout);
+        options.dataDirMustExist = prefsDump->parsed();
+        // Headless play leaves the player's saves alone unless a data folder is given.
+        std::optional<ScratchDataFolder> scratch;
+        if ((*replay || (*play && autoplay)) && options.dataDir.empty()) {
+            scratch.emplace();
+            options.dataDir = scratch->Path();
+        }
         if (auto failed = PrepareServices(options, executable)) return *failed;
         const uint64_t seed = options.seedGiven ? options.seed : 1;
         if (*replay) return RunReplay(replayOptions, std::cout, std::cerr);

@@ -74,9 +74,15 @@ std::optional<int> PrepareServices(const AppOptions& options, const std::string&
         return 3;
     }
     engine::Application::SetAssetsPath(assets);
+    const std::string data = options.dataDir.empty() ? DefaultDataFolder() : options.dataDir;
+    std::error_code ec;
+    if (options.dataDirMustExist && !fs::is_directory(data, ec)) {
+        std::cerr << "lantern-rescue: data folder " << data
+                  << " does not exist (expected the folder of the saves; nothing was created)\n";
+        return 1;
+    }
     // An unwritable data folder is logged; the game still runs, without saving.
-    engine::Application::SetPersistentDataPath(options.dataDir.empty() ? DefaultDataFolder()
-                                                                       : options.dataDir);
+    engine::Application::SetPersistentDataPath(data);
     engine::Random::InitState(options.seedGiven ? options.seed : 20261223u);
     return std::nullopt;
 }
@@ -136,16 +142,34 @@ int RunHeadlessDemo(engine::Platform& headless, const AppOptions& options) {
     // Then the autoplay bot plays level 1 through the real touch path, in a data folder of its
     // own: a demo never changes the player's saves.
     const std::string saves = engine::Application::PersistentDataPath();
-    const fs::path scratch =
-        fs::temp_directory_path() / ("lantern-rescue-demo-" + std::to_string(::getpid()));
-    Utilities::PlayerPrefs::Unload();
-    engine::Application::SetPersistentDataPath(scratch.string());
-    std::cout << "The autoplay bot plays level 1: " << std::flush;
-    const int result =
-        RunAutoplay({1, options.seedGiven ? options.seed : 1, 200000, false}, std::cout, std::cerr);
-    Utilities::PlayerPrefs::Unload();
+    int result = 0;
+    {
+        ScratchDataFolder scratch;
+        Utilities::PlayerPrefs::Unload();
+        engine::Application::SetPersistentDataPath(scratch.Path());
+        std::cout << "The autoplay bot plays level 1: " << std::flush;
+        result = RunAutoplay({1, options.seedGiven ? options.seed : 1, 200000, false}, std::cout,
+                             std::cerr);
+        Utilities::PlayerPrefs::Unload();
+    }
     engine::Application::SetPersistentDataPath(saves);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
     return result;
+}
+
+ScratchDataFolder::ScratchDataFolder() {
+    std::string pattern = (fs::temp_directory_path() / "lantern-rescue-scratch-XXXXXX").string();
+    // mkdtemp makes a new folder of a unique name that only we can enter.
+    if (::mkdtemp(pattern.data())) {
+        _path = pattern;
+        return;
+    }
+    _path = (fs::temp_directory_path() / ("lantern-rescue-scratch-" + std::to_string(::getpid())))
+                .string();
+    std::error_code ec;
+    fs::create_directories(_path, ec);
+}
+
+ScratchDataFolder::~ScratchDataFolder() {
+    std::error_code ec;
+    if (!_path.empty()) fs::remove_all(_path, ec);
 }

@@ -16,6 +16,22 @@ struct AppOptions {
     std::string screenshot;
     std::string startScene;         // empty: the start scene
     std::string renderer = "auto";  // auto, gpu or software (the window's renderer)
+    // For tools that only read the saves: a missing data folder is an error, never created.
+    bool dataDirMustExist = false;
+};
+
+// A data folder of its own for a headless run that must leave the player's saves alone: created
+// fresh under a unique name in the temporary folder, removed with everything in it at the end.
+class ScratchDataFolder {
+  public:
+    ScratchDataFolder();
+    ~ScratchDataFolder();
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+    const std::string& Path() const { return _path; }
+
+  private:
+    std::string _path;
 };
 
 // Finds the assets folder: the given one, else next to the binary, else the installed share
@@ -27,7 +43,8 @@ std::string FindAssetsFolder(const std::string& given, const std::string& execut
 std::string DefaultDataFolder();
 
 // Prepares the services every command needs (assets, data folder, seed). Prints a clear message
-// and returns an exit code when the game cannot start. `executable` is argv[0].
+// and returns an exit code when the game cannot start (1 for a data folder that must exist and
+// does not, 3 without assets). `executable` is argv[0].
 std::optional<int> PrepareServices(const AppOptions& options, const std::string& executable);
 
 // Runs the game; falls back to the headless demo when no window can be opened.

@@ -48,37 +48,19 @@ bool IsLevelNumber(const std::string& text) {
 
 int RunLevelDump(const std::string& levelNumberOrFile, std::ostream& out, std::ostream& err) {
     MapData map;
-    std::string source;
-    std::optional<std::string> text;
+    std::string error;
     if (IsLevelNumber(levelNumberOrFile)) {
         auto level = NumberText::ParseInt32(levelNumberOrFile);
         if (!level || *level < 1) {
             err << "Level " << levelNumberOrFile << ": expected a level number from 1\n";
             return 1;
         }
-        source = MapData::LevelResourceName(*level);
-        const std::string path = engine::Resources::ResolvePath(source);
-        if (!path.empty()) {
-            source += " (" + path + ")";
-            text = engine::ReadWholeFile(path);
-        }
-        if (!text) {
-            err << "Level file " << source << " under " << engine::Application::AssetsPath()
-                << ": cannot be read (expected " << MapData::LevelResourceName(*level)
-                << ".json)\n";
+        if (!map.ReadLevel(*level, error)) {
+            err << error << "\n";
             return 1;
         }
-    } else {
-        source = levelNumberOrFile;
-        text = engine::ReadWholeFile(levelNumberOrFile);
-        if (!text) {
-            err << "Level file " << source << ": cannot be read (expected a readable file)\n";
-            return 1;
-        }
-    }
-    std::string error;
-    if (!map.LoadFromText(*text, &error)) {
-        err << "Level file " << source << ": " << error << "\n";
+    } else if (!map.LoadFromFile(levelNumberOrFile, error)) {
+        err << error << "\n";
         return 1;
     }
     out << ToJson(map).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";

@@ -73,28 +73,31 @@ std::optional<std::vector<double>> ParseShotList(const std::string& text, std::s
     return shots;
 }
 
+namespace {
+
+// A level that cannot be played gets the loader's own line: the file and what is wrong with it.
+bool LevelIsPlayable(int level, std::ostream& err) {
+    std::string error;
+    if (GlobalData::IsLevelPlayable(level, &error)) return true;
+    err << "Level " << level << " cannot be played: " << error << "\n";
+    return false;
+}
+
+}  // namespace
+
 int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     std::optional<MapData> custom;
     if (!o.levelFile.empty()) {
-        const std::optional<std::string> text = engine::ReadWholeFile(o.levelFile);
-        if (!text) {
-            err << "Level file " << o.levelFile << ": cannot be read\n";
-            return 1;
-        }
         MapData data;
         std::string error;
-        if (!data.LoadFromText(*text, &error)) {
-            err << "Level file " << o.levelFile << ": " << error << "\n";
+        if (!data.LoadFromFile(o.levelFile, error)) {
+            err << error << "\n";
             return 1;
         }
         custom = std::move(data);
     }
     const int level = o.level.value_or(1);
-    if (!custom && !GlobalData::IsLevelPlayable(level)) {
-        err << "Level " << level
-            << " cannot be played (expected its level file under the assets folder)\n";
-        return 1;
-    }
+    if (!custom && !LevelIsPlayable(level, err)) return 1;
     PlaySession session(level, o.seed, std::move(custom));
     session.WaitForStart();
     for (size_t i = 0; i < o.shots.size() && !session.Finished(); ++i) {
@@ -111,11 +114,7 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
 }
 
 int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) {
-    if (!GlobalData::IsLevelPlayable(o.level)) {
-        err << "Level " << o.level
-            << " cannot be played (expected its level file under the assets folder)\n";
-        return 1;
-    }
+    if (!LevelIsPlayable(o.level, err)) return 1;
     PlaySession session(o.level, o.seed);
     Autoplay::PlayLevel(session, o.maxFrames);
     out << ReportJson(session.Report(o.printBoard)) << "\n";
