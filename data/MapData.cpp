@@ -53,29 +53,12 @@ std::vector<int> EnabledColours(const std::vector<std::vector<std::string>>& par
     return enabled;
 }
 
-// Kinds a level may place: every kind the template registry draws and the random identifiers.
+// Kinds a level may place: every kind the template registry draws and the random identifiers;
+// never a template-only number or the neutralised bubble the board makes itself.
 bool IsPlaceableKind(int id) {
-    using namespace BubbleIDs;
-    if (isRandomID(id) || IsNormalID(id) || id == FIFTH_NORMAL || id == MORPH) return true;
-    if (IsChain(id) || IsLock(id) || IsABounce(id) || IsGift(id) || IsSmoke(id) || IsCannon(id))
-        return true;
-    switch (id) {
-        case FIRE:
-        case WATER:
-        case VINE:
-        case SUN:
-        case RAINBOW:
-        case METAL:
-        case SPIKE:
-        case FROZEN:
-        case DEATH:
-        case DRAGON_EGG:
-        case CLOUD:
-        case LANTERN_DRAIN:
-            return true;
-        default:
-            return false;
-    }
+    const BubbleKinds::BubbleKind& kind = BubbleKinds::Kind(id);
+    return id >= 0 && kind.id == id && !kind.templateOnly && id != BubbleIDs::NEUTRALISED &&
+           (kind.pick != BubbleKinds::Pick::Missing || kind.randomIdentifier);
 }
 
 // Number of parts `text` splits into at `separator`, counted before any is made.

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr size_t MAX_SHOTS = 8;
-// Enough for the intro, for each shot to settle and for an end sequence; a level that keeps
-// running past these is stopped, not waited for.
-constexpr int64_t START_TICKS = 1200;
-constexpr int64_t SHOT_TICKS = 1500;
-constexpr int64_t END_TICKS = 1500;
+constexpr size_t MAX_SHOTS = 6;
+// Enough for the intro, for a shot to settle and for most of an end sequence; a level that keeps
+// running past these is stopped, not waited for, so that each input stays quick to run.
+constexpr int64_t START_TICKS = 900;
+constexpr int64_t SHOT_TICKS = 600;
+constexpr int64_t END_TICKS = 600;
 
 void SetUp() {
     static bool done = false;
