@@ -133,6 +133,7 @@ void Load() {
     s.loaded = true;
     s.playerPrefsHashtable.clear();
     s.hashTableChanged = false;
+    s.flushFailing = false;
     s.wasEncrypted = false;
     s.securityModeEnabled = false;
     s.serializedOutput.clear();
