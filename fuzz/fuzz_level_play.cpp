@@ -2,16 +2,14 @@
 // NUL byte, and each byte after it is one shot (its angle from 10 to 170 degrees; a byte of 255
 // swaps the launcher instead). Whatever the file and the shots, a level the loader accepts plays
 // without a crash, and within bounded ticks.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 #include "data/MapData.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "fuzz/ScratchFolder.h"
 #include "play/headless/PlaySession.h"
 
 namespace {
@@ -29,9 +27,7 @@ void SetUp() {
     done = true;
     engine::Log::SetQuiet(true);
     engine::Application::SetAssetsPath(LR_SOURCE_DIR "/assets");
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("lr-fuzz-play-" + std::to_string(::getpid()));
-    engine::Application::SetPersistentDataPath(folder.string());
+    engine::Application::SetPersistentDataPath(FuzzScratchFolder("lr-fuzz-play-"));
 }
 
 }  // namespace

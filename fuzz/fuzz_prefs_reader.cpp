@@ -1,15 +1,13 @@
 // Any bytes as a save file, plain or encrypted: the store loads what it can, and whatever it
 // loaded writes out and reads back as the same table.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "fuzz/ScratchFolder.h"
 #include "persistence/PlayerPrefs.h"
 
 using Utilities::PlayerPrefs;
@@ -20,10 +18,9 @@ void UseScratchDataFolder() {
     static bool done = false;
     if (done) return;
     done = true;
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("lr-fuzz-prefs-" + std::to_string(::getpid()));
-    engine::Application::SetPersistentDataPath(folder.string());
-    engine::Application::SetMachineIdPath((folder / "machine-id").string());
+    const std::string& folder = FuzzScratchFolder("lr-fuzz-prefs-");
+    engine::Application::SetPersistentDataPath(folder);
+    engine::Application::SetMachineIdPath(folder + "/machine-id");
 }
 
 }  // namespace
