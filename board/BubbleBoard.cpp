@@ -129,7 +129,8 @@ void BubbleBoard::InitBubbleBoard(const MapData& data) {
     didFinishLoading = false;
     mapData = data;
     const float R = Bubble::BUBBLE_RADIUS;
-    TopDest = std::max(RowPitch() * static_cast<float>(mapData.mapSizeY + 1), PlayField::TopLimit);
+    // The board opens where its first scroll keeps it, so no row starts out of the field.
+    TopDest = ScrollDest(mapData.mapSizeY);
     SceneObject* board = gameObject();
     board->SetPosition({PlayField::LeftWall - 0.05f + R / 2, TopDest, board->position().z});
     lengthY = mapData.mapSizeY + 5;
@@ -280,6 +281,15 @@ void BubbleBoard::MovingBack(float d) {
     needUpdateMoving = false;
 }
 
+float BubbleBoard::ScrollDest(int rows) const {
+    // A board taller than the field rests with its lowest bubble two rows above BotLimit; a
+    // shorter one hangs from TopLimit.
+    const float p = RowPitch();
+    if (p * static_cast<float>(rows + 1) >= PlayField::TopLimit - PlayField::BotLimit)
+        return PlayField::BotLimit + p * static_cast<float>(rows + 2);
+    return PlayField::TopLimit;
+}
+
 engine::Sequence BubbleBoard::UpdateMoving(float d) {
     SceneObject* board = gameObject();
     IBoardPlay* gc = _gameplayController;
@@ -289,12 +299,7 @@ engine::Sequence BubbleBoard::UpdateMoving(float d) {
     const bool lookUp = d != 0;
     const bool returnHalf = isMovingBack;
     if (!lookUp) {
-        const float p = RowPitch();
-        const int n = mapData.mapSizeY - lowestBubbleY;
-        if (p * static_cast<float>(n + 1) >= PlayField::TopLimit - PlayField::BotLimit)
-            dest = PlayField::BotLimit + p * static_cast<float>(n + 2);
-        else
-            dest = PlayField::TopLimit;
+        dest = ScrollDest(mapData.mapSizeY - lowestBubbleY);
         range = board->position().y - dest;
         if (range == 0) {
             isMoving = false;

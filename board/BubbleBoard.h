@@ -147,4 +147,7 @@ class BubbleBoard : public IBubbleBoard {
     int RowOf(float localY) const;
     int ColumnOf(float localX, int y) const;
     float RowPitch() const;
+    // Where the normal scroll puts the board (its ceiling row's world y) when its lowest bubble
+    // lies `rows` rows below the ceiling row.
+    float ScrollDest(int rows) const;
 };

@@ -11,6 +11,7 @@
 #include "engine/Templates.h"
 #include "features/BoosterManager.h"
 #include "features/Bottle.h"
+#include "features/BubblePlay.h"
 #include "features/FeatureTemplates.h"
 #include "features/MovingQueue.h"
 #include "features/TutorialController.h"
@@ -33,6 +34,12 @@ constexpr Vector3 kLoadedSlot{0, -3.45f, 0};
 constexpr Vector3 kWaitingSlot{-1.3f, -3.95f, 0};
 constexpr Vector3 kPostWaitingSlot{-2.25f, -4.15f, 0};
 constexpr float kHudY = 4.52f;
+// The play field under the HUD bar (whose lower edge is at 4.05): a board that fits hangs its
+// ceiling row from kCeilingY, where shots stop too; a taller one rests with its lowest row two
+// and a half rows above the aim line (the scroll keeps it two rows above BotLimit).
+constexpr float kCeilingY = 3.f;
+constexpr float kRowPitch = 0.5f - 0.06f;  // at the reference width
+constexpr float kBotLimit = kLoadedSlot.y + 0.5f * kRowPitch;
 
 // Text on the cream popup panels: dark warm fills, each above 4.5:1 against the panel.
 const Color kPanelTitle = Color::FromBytes(92, 42, 14);
@@ -278,6 +285,9 @@ void BuildGameScene(World& world) {
     gc->BoardAttachPoint = board;
 
     BuildLauncher(world, gc);
+    PlayField::TopWall = kCeilingY;
+    PlayField::TopLimit = kCeilingY;
+    PlayField::BotLimit = kBotLimit;
     BuildHud(world, gc);
     BuildBanners(world, gc);
 

@@ -1,6 +1,7 @@
 // Renders level 1 as a player sees it through the real window path (run it with
 // SDL_VIDEODRIVER=offscreen or under Xvfb): the intro, aiming, bubbles dropping after a pop, and
-// the win popup. Usage: lantern-screenshots [OUTPUT_FOLDER] (default: docs/ of the source tree).
+// the win popup; then the tall levels 8 and 10 at their start and after five shots. Usage:
+// lantern-screenshots [OUTPUT_FOLDER] (default: docs/ of the source tree).
 #include <filesystem>
 #include <iostream>
 
@@ -24,14 +25,28 @@ int main(int argc, char** argv) {
     auto window = platform::SdlPlatform::Create();
     if (!window) return 1;
 
-    PlaySession session(1, 3);
     engine::DrawList frame;
     bool ok = true;
-    auto snap = [&](const std::string& name) {
-        session.world().BuildDrawList(frame);
+    auto snapOf = [&](PlaySession& played, const std::string& name) {
+        played.world().BuildDrawList(frame);
         window->Present(frame);
         ok = window->SaveScreenshot(out + "/" + name) && ok;
     };
+    // A tall level when play begins and once five of the bot's shots have settled.
+    for (int level : {8, 10}) {
+        PlaySession tall(level, 3);
+        tall.WaitForStart();
+        tall.RunUntil([&] { return tall.ReadyForShot(); }, 600);
+        const std::string stem = "level" + std::to_string(level);
+        snapOf(tall, stem + "-start.png");
+        for (int shot = 0; shot < 5 && tall.Result() == "playing"; ++shot)
+            tall.PlayShot(Autoplay::Choose(tall).angle);
+        tall.RunUntil([&] { return tall.AtRest() && tall.ReadyForShot(); }, 2000);
+        snapOf(tall, stem + "-five-shots.png");
+    }
+
+    PlaySession session(1, 3);
+    auto snap = [&](const std::string& name) { snapOf(session, name); };
 
     session.RunUntil([] { return false; }, 20);
     snap("level1-intro.png");

@@ -26,13 +26,13 @@ TEST_F(ReplayTest, RecordedShotListsGiveTheirRecordedResults) {
          {3},
          R"({"frames":1296,"kids":{"rescued":2,"target":2},"result":"win","score":14120,"shotsLeft":0,"stars":3})"},
         {2,
-         {78, 53.25, 108.75, 150, 48, 15.75},
+         {73.5, 153, 106.5, 48.75, 48, 15.75},
          {},
-         R"({"frames":1779,"kids":{"rescued":3,"target":3},"result":"win","score":13660,"shotsLeft":0,"stars":3})"},
+         R"({"frames":1772,"kids":{"rescued":3,"target":3},"result":"win","score":13660,"shotsLeft":0,"stars":3})"},
         {3,
-         {109.5, 141.75, 167.25, 78.75, 153.75, 21},
+         {112.5, 85.5, 167.25, 49.5, 15.75},
          {1},
-         R"({"frames":1870,"kids":{"rescued":3,"target":3},"result":"win","score":16050,"shotsLeft":0,"stars":3})"},
+         R"({"frames":1796,"kids":{"rescued":3,"target":3},"result":"win","score":17530,"shotsLeft":0,"stars":3})"},
     };
     for (const Case& c : cases) {
         ReplayOptions o;
