@@ -1,5 +1,6 @@
 #include "art/PlayTemplates.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ SceneObject* Label(World& w, const std::string& name, const std::string& text, f
 
 const std::vector<std::string> kEyes = {"cat_eyes_open", "cat_eyes_happy", "cat_eyes_closed"};
 const std::vector<std::string> kMouth = {"cat_mouth_smile", "cat_mouth_sad", "cat_mouth_open"};
+
+// The win's shower: its pieces, how long it falls, and from where to how far (overlay units).
+constexpr int SHOWER_PIECES = 26;
+constexpr float SHOWER_SECONDS = 14.f;
+constexpr float SHOWER_TOP = 5.4f;
+constexpr float SHOWER_DROP = 10.8f;
 
 // The head leans towards the aim: index 1 aims left, 2 up, 3 right.
 float HeadLean(int idx) {
@@ -136,6 +143,110 @@ void RegisterKidClips() {
     }
 }
 
+// The end of a level holds its words until the popup comes: "Well done!" grows in, breathes
+// and shows the score counting under it; "Out of bubbles" drops in like a hanging sign and sways.
+void RegisterFinishClips() {
+    constexpr float win = 3.4f;  // the wait after the words, less the fade before the popup
+    Clip("finish_win", win, false,
+         {T("WinText", TrackProperty::Active, {{0, 1, 0, Ease::Step}, {win, 0, 0, Ease::Step}}),
+          T("WinText", TrackProperty::Scale,
+            {{0, 0.2f, 0.2f},
+             {0.4f, 1.1f, 1.1f, Ease::OutBack},
+             {0.8f, 1, 1},
+             {1.4f, 1.06f, 1.06f},
+             {2.0f, 1, 1},
+             {2.6f, 1.06f, 1.06f},
+             {3.0f, 1, 1},
+             {win, 0.8f, 0.8f, Ease::In}}),
+          T("WinText", TrackProperty::Rotation,
+            {{0, -8}, {0.4f, 0, 0, Ease::Out}, {1.2f, 2.5f}, {2.0f, -2.5f}, {2.8f, 0}}),
+          T("WinText", TrackProperty::Alpha, {{0, 0}, {0.2f, 1}, {3.0f, 1}, {win, 0, 0, Ease::In}}),
+          T("WinTally", TrackProperty::Active,
+            {{0, 0, 0, Ease::Step}, {0.7f, 1, 0, Ease::Step}, {win, 0, 0, Ease::Step}}),
+          T("WinTally", TrackProperty::Scale,
+            {{0.7f, 0.3f, 0.3f}, {1.0f, 1, 1, Ease::OutBack}, {3.0f, 1, 1}, {win, 0.8f, 0.8f}}),
+          T("WinTally", TrackProperty::Alpha,
+            {{0.7f, 0}, {0.9f, 1}, {3.0f, 1}, {win, 0, 0, Ease::In}})});
+    constexpr float lose = 3.7f;  // the two waits after the words, up to the lose popup
+    Clip("finish_lose", lose, false,
+         {T("LoseText", TrackProperty::Active, {{0, 1, 0, Ease::Step}, {lose, 0, 0, Ease::Step}}),
+          T("LoseText", TrackProperty::Offset, {{0, 0, 1.4f}, {0.55f, 0, 0, Ease::OutBack}}),
+          T("LoseText", TrackProperty::Rotation,
+            {{0, 0}, {0.9f, 5}, {1.6f, -4}, {2.3f, 3}, {2.9f, -2}, {3.4f, 0}}),
+          T("LoseText", TrackProperty::Alpha,
+            {{0, 0}, {0.3f, 1}, {3.4f, 1}, {lose, 0, 0, Ease::In}})});
+    // The empty launcher's counter shakes while the level is being lost.
+    std::vector<Keyframe> pulse{{0, 1, 1}}, shake{{0, 0}};
+    for (int i = 1; i <= 12; ++i) {
+        const float t = 0.3f * static_cast<float>(i);
+        const float fade = 1.f - static_cast<float>(i) / 13.f;
+        pulse.push_back({t - 0.15f, 1 + 0.35f * fade, 1 + 0.35f * fade, Ease::Out});
+        pulse.push_back({t, 1, 1});
+        shake.push_back({t - 0.15f, (i % 2 == 0 ? 10.f : -10.f) * fade});
+        shake.push_back({t, 0});
+    }
+    Clip("CounterEmpty", 3.6f, false,
+         {T("", TrackProperty::Scale, pulse), T("", TrackProperty::Rotation, shake)});
+}
+
+// A falling piece of the win's shower: lane, length of a fall, first start, drift and spin,
+// drawn from fixed sequences so the shower looks scattered yet never uses the game's random
+// source.
+struct ShowerPiece {
+    float x, fall, start, drift, spin;
+};
+
+ShowerPiece Piece(int i) {
+    auto frac = [](float v) { return v - static_cast<float>(static_cast<int>(v)); };
+    const float f = static_cast<float>(i);
+    return {-2.7f + 5.4f * frac(f * 0.618034f), 1.9f + 0.6f * frac(f * 0.414214f),
+            1.4f * frac(f * 0.754878f), (i % 2 == 0 ? 1.f : -1.f) * (0.2f + 0.5f * frac(f * 0.3f)),
+            (i % 3 == 0 ? -1.f : 1.f) * (200.f + 160.f * frac(f * 0.5698f))};
+}
+
+void RegisterShowerClip() {
+    std::vector<Track> tracks;
+    for (int i = 0; i < SHOWER_PIECES; ++i) {
+        const ShowerPiece p = Piece(i);
+        const std::string path = "P" + std::to_string(i);
+        std::vector<Keyframe> active{{0, 0, 0, Ease::Step}}, offset{{0, 0, 0}}, turn{{0, 0}},
+            alpha{{0, 0}};
+        for (float t0 = p.start; t0 + p.fall <= SHOWER_SECONDS; t0 += p.fall + 0.2f) {
+            const float end = t0 + p.fall;
+            active.push_back({t0, 1, 0, Ease::Step});
+            offset.push_back({t0, 0, 0, Ease::Step});
+            offset.push_back({end, p.drift, -SHOWER_DROP, Ease::In});
+            turn.push_back({t0, 0, 0, Ease::Step});
+            turn.push_back({end, p.spin});
+            alpha.push_back({t0, 0, 0, Ease::Step});
+            alpha.push_back({t0 + 0.25f, 1, 0, Ease::Out});
+            alpha.push_back({end - 0.5f, 1});
+            alpha.push_back({end, 0, 0, Ease::In});
+            active.push_back({end, 0, 0, Ease::Step});
+        }
+        tracks.push_back(T(path, TrackProperty::Active, active));
+        tracks.push_back(T(path, TrackProperty::Offset, offset));
+        tracks.push_back(T(path, TrackProperty::Rotation, turn));
+        tracks.push_back(T(path, TrackProperty::Alpha, alpha));
+    }
+    Clip("CelebrationShower", SHOWER_SECONDS, false, std::move(tracks));
+    // A lit star of the win popup flashes a ring and throws six sparkles outwards.
+    std::vector<Track> burst{
+        T("Ring", TrackProperty::Scale, {{0, 0.3f, 0.3f}, {0.8f, 2.2f, 2.2f, Ease::Out}}),
+        T("Ring", TrackProperty::Alpha, {{0, 1}, {0.8f, 0, 0, Ease::In}})};
+    for (int k = 0; k < 6; ++k) {
+        const float a = engine::Mathf::PI / 3.f * static_cast<float>(k) + 0.3f;
+        const std::string path = "K" + std::to_string(k);
+        burst.push_back(
+            T(path, TrackProperty::Offset,
+              {{0, 0, 0}, {0.7f, 0.55f * std::cos(a), 0.55f * std::sin(a), Ease::Out}}));
+        burst.push_back(T(path, TrackProperty::Rotation, {{0, 0}, {0.7f, 180, 0, Ease::Out}}));
+        burst.push_back(
+            T(path, TrackProperty::Alpha, {{0, 1}, {0.4f, 1}, {0.75f, 0, 0, Ease::In}}));
+    }
+    Clip("PopupStarBurst", 0.8f, false, std::move(burst));
+}
+
 void RegisterBannerClips() {
     // Banners grow in with an overshoot, hold, then fade and shrink away.
     auto banner = [](const std::string& name, float hold) {
@@ -170,19 +281,7 @@ void RegisterBannerClips() {
     Clip("FloatText", 0.3f, false,
          {T("", TrackProperty::Scale, {{0, 0.2f, 0.2f}, {0.3f, 1, 1, Ease::OutBack}})});
     Clip("PopupBackdropIn", 0.3f, false, {T("", TrackProperty::Alpha, {{0, 0}, {0.3f, 1}})});
-    auto finish = [](const std::string& name, const std::string& child) {
-        Clip(name, 1.2f, false,
-             {T(child, TrackProperty::Active, {{0, 1, 0, Ease::Step}, {1.2f, 0, 0, Ease::Step}}),
-              T(child, TrackProperty::Scale,
-                {{0, 0.2f, 0.2f},
-                 {0.4f, 1.1f, 1.1f, Ease::OutBack},
-                 {0.9f, 1, 1},
-                 {1.2f, 0.8f, 0.8f}}),
-              T(child, TrackProperty::Alpha,
-                {{0, 0}, {0.2f, 1}, {0.9f, 1}, {1.2f, 0, 0, Ease::In}})});
-    };
-    finish("finish_win", "WinText");
-    finish("finish_lose", "LoseText");
+    RegisterFinishClips();
 }
 
 }  // namespace
@@ -227,6 +326,16 @@ void Register() {
     RegisterCatClips();
     RegisterKidClips();
     RegisterBannerClips();
+    RegisterShowerClip();
+    engine::Templates::Register("PopupStarBurst", [](World& w, SceneObject* parent) {
+        auto* o = w.CreateObject("PopupStarBurst", parent);
+        Sprite(w, "Ring", "burst_ring", {0, 0, 0}, o, ORDER_POPUP + 5, RenderLayer::Overlay);
+        for (int k = 0; k < 6; ++k)
+            Sprite(w, "K" + std::to_string(k), "sparkle", {0, 0, -0.01f}, o, ORDER_POPUP + 6,
+                   RenderLayer::Overlay);
+        o->AddComponent<engine::Animator>()->Play("PopupStarBurst");
+        return o;
+    });
     engine::Templates::Register("SubBubbleText", [](World& w, SceneObject* parent) {
         return FloatingText(w, parent, "SubBubbleText");
     });
@@ -252,6 +361,26 @@ SceneObject* BuildLauncherCat(World& w, SceneObject* parent) {
     auto* anim = cat->AddComponent<engine::Animator>();
     anim->Play("dung im1");  // calm, with the aim index the controller starts from
     return cat;
+}
+
+SceneObject* BuildCelebration(World& w) {
+    // Warm evening colours for the confetti; every other piece is a golden sparkle.
+    const engine::Color tints[] = {
+        engine::Color::FromBytes(255, 120, 110), engine::Color::FromBytes(255, 200, 90),
+        engine::Color::FromBytes(120, 200, 255), engine::Color::FromBytes(150, 230, 130),
+        engine::Color::FromBytes(240, 150, 230)};
+    auto* shower = w.CreateObject("Celebration");
+    for (int i = 0; i < SHOWER_PIECES; ++i) {
+        const ShowerPiece p = Piece(i);
+        const bool sparkle = i % 2 == 0;
+        auto* piece = Sprite(w, "P" + std::to_string(i), sparkle ? "sparkle" : "confetti",
+                             {p.x, SHOWER_TOP, 0}, shower, ORDER_BANNER - 1, RenderLayer::Overlay);
+        if (!sparkle) piece->GetComponent<engine::SpriteRenderer>()->color = tints[(i / 2) % 5];
+        piece->SetLocalScale({sparkle ? 1.3f : 1.f, sparkle ? 1.3f : 1.f, 1});
+        piece->SetActive(false);
+    }
+    shower->AddComponent<engine::Animator>();
+    return shower;
 }
 
 ArrowLook BuildArrow(World& w, SceneObject* parent, SceneObject* start) {

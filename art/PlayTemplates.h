@@ -34,6 +34,11 @@ engine::SceneObject* BuildLauncherCat(engine::World& world, engine::SceneObject*
 // idles and flies, hidden until released), each with its own Animator.
 engine::SceneObject* BuildKid(engine::World& world, engine::SceneObject* parent);
 
+// The shower of sparkles and confetti over the field while a level is being won, on the
+// overlay, hidden until its Animator plays "CelebrationShower". The win popup's stars burst
+// through the "PopupStarBurst" template.
+engine::SceneObject* BuildCelebration(engine::World& world);
+
 // The main aiming arrow at `start`: the arrow object, its dots' container and its extension,
 // turned straight up. Play puts the arrow's script on `arrow`.
 struct ArrowLook {

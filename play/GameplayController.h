@@ -286,6 +286,11 @@ class GameplayController : public engine::Component,
     engine::Sequence FloatCounterText(const std::string& templ, engine::Vector3 pos,
                                       const std::string& text, engine::Color color);
     void HideLauncherBubble(Bubble*& slot);
+    // The looks of the end of a level: a burst from a template at an object (gone after 0.8 s),
+    // and a number counting up in a text, eased, while the sequences wait.
+    void Burst(const std::string& templ, engine::SceneObject* at);
+    engine::Sequence CountUp(engine::Text* text, int to, float seconds, float delay);
+    void PlayLook(engine::Animator* anim, const std::string& clip);
     int _runningEndings = 0;
     engine::Sequence IntroPhase2();
     engine::Sequence TenMovesLeftBanner();

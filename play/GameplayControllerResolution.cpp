@@ -154,11 +154,37 @@ void GameplayController::ShowStarBar(int i) {
     if (!Particle) return;
     StartSequence([](GameplayController* self, engine::SceneObject* at) -> engine::Sequence {
         co_await self->zeroPointTwentyFive;
-        auto* burst = engine::Templates::Instantiate("StarBurst", nullptr);
-        burst->SetPosition(at->position() + Vector3(0, 0, -0.5f));
-        co_await self->zeroPointEight;
-        burst->world().Destroy(burst);
+        self->Burst("StarBurst", at);
     }(this, star));
+}
+
+void GameplayController::Burst(const std::string& templ, engine::SceneObject* at) {
+    auto* burst = engine::Templates::Instantiate(templ, nullptr);
+    if (!burst) return;
+    burst->SetPosition(at->position() + Vector3(0, 0, -0.5f));
+    StartSequence([](GameplayController* self, engine::SceneObject* b) -> engine::Sequence {
+        co_await self->zeroPointEight;
+        b->world().Destroy(b);
+    }(this, burst));
+}
+
+engine::Sequence GameplayController::CountUp(engine::Text* text, int to, float seconds,
+                                             float delay) {
+    if (delay > 0) co_await engine::Wait(delay);
+    const int64_t ticks = engine::Wait::TicksFor(seconds);
+    for (int64_t t = 1; t <= ticks; ++t) {
+        // Ease out: quick at first, settling on the final number.
+        const double u = 1.0 - static_cast<double>(t) / static_cast<double>(ticks);
+        const double eased = 1.0 - u * u * u;
+        text->text = Scoring::FormatThousands(static_cast<int>(eased * to + 0.5));
+        co_await engine::NextFrame{};
+    }
+}
+
+void GameplayController::PlayLook(engine::Animator* anim, const std::string& clip) {
+    if (!anim) return;
+    anim->gameObject()->SetActive(true);
+    anim->Play(clip);
 }
 
 void GameplayController::GiveComboReward(bool, int) {
@@ -219,6 +245,7 @@ engine::Sequence GameplayController::StartVictorySequence() {
     SetState(Configurations::STATE_WINNING);
     if (waitToFinishTime > 0) co_await engine::Wait(waitToFinishTime);
     while (!(manager() && manager()->isCompleted)) co_await engine::NextFrame{};
+    PlayLook(Celebration, "CelebrationShower");
 
     for (Bubble* b : _flyingBubbles)
         if (b) b->gameObject()->SetActive(false);
@@ -270,6 +297,9 @@ engine::Sequence GameplayController::StartVictorySequence() {
         FinishGameAnimator->gameObject()->SetActive(true);
         FinishGameAnimator->Play("Win");
     }
+    // The score counts up under "Well done!" once it has grown in.
+    if (txtWinTally && manager())
+        StartSequence(CountUp(txtWinTally, manager()->CurrentScore, 1.5f, 0.7f));
     co_await threeSecond;
 
     const int stars = StoreVictory();
@@ -313,10 +343,13 @@ engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin
         static_cast<int>(std::clamp<int64_t>(int64_t{coinNum} + bonusCoin, INT32_MIN, INT32_MAX));
     engine::SettingsStore::Instance().SetInt(Keys::Name(Keys::COIN), coinNum);
     if (gameSceneController) gameSceneController->ShowWinMenu();
+    if (txtWinScore && manager())
+        StartSequence(CountUp(txtWinScore, manager()->CurrentScore, 0.8f, 0.f));
     for (int i = 0; i < star && i < 3; ++i) {
         if (auto* s = StarDisplay[static_cast<size_t>(i)]) {
             s->SetActive(true);
             if (auto* anim = s->GetComponent<engine::Animator>()) anim->Play("StarLight");
+            Burst("PopupStarBurst", s);
         }
         co_await zeroPointFour;
         PlayCue("TallyStar");
@@ -345,6 +378,9 @@ engine::Sequence GameplayController::StartDefeatSequence() {
         StartSequence(ShowLoseMenuSequence());
         co_return;
     }
+    // Out of bubbles: the empty launcher's counter shakes until the words come.
+    if (txtRemain)
+        PlayLook(txtRemain->gameObject()->GetComponent<engine::Animator>(), "CounterEmpty");
     co_await twoSecond;
     if (booster) booster->ShowAddExtraBubblePopup();
     while (ShopOpen()) co_await engine::EndOfFrame{};

@@ -67,6 +67,9 @@ struct PlaySceneRefs {
     engine::Animator* FairyAnimator = nullptr;
     MovingQueue* MoveControl = nullptr;
     engine::Animator* FinishGameAnimator = nullptr;
+    // The look of a win on the field: the shower and the score counting under "Well done!".
+    engine::Animator* Celebration = nullptr;
+    engine::Text* txtWinTally = nullptr;
     // The win menu's stars, score and coins.
     std::array<engine::SceneObject*, 3> StarDisplay{};
     engine::Text* txtWinScore = nullptr;

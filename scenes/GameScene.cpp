@@ -177,6 +177,11 @@ void BuildBanners(World& w, PlaySceneRefs* gc) {
                 PlayTemplates::ORDER_BANNER, Color::FromBytes(255, 170, 160))
         ->gameObject()
         ->SetActive(false);
+    auto* tally = OverlayText(w, "WinTally", "0", 0.5f, {0, -0.75f, 0}, finish,
+                              PlayTemplates::ORDER_BANNER, Color::White());
+    tally->gameObject()->SetActive(false);
+    gc->txtWinTally = tally;
+    gc->Celebration = PlayTemplates::BuildCelebration(w)->GetComponent<engine::Animator>();
     auto* anim = finish->AddComponent<engine::Animator>();
     anim->SetState("Win", "finish_win");
     anim->SetState("Lose", "finish_lose");

@@ -1,10 +1,11 @@
 // Renders level 1 as a player sees it through the real window path (run it with
 // SDL_VIDEODRIVER=offscreen or under Xvfb): the intro, aiming, bubbles dropping after a pop, and
-// the win popup; then the tall levels 8 and 10 at their start and after five shots. Usage:
-// lantern-screenshots [OUTPUT_FOLDER] (default: docs/ of the source tree).
+// the win under way and its popup; then the tall levels 8 and 10 at their start and after five
+// shots. Usage: lantern-screenshots [OUTPUT_FOLDER] (default: docs/ of the source tree).
 #include <filesystem>
 #include <iostream>
 
+#include "engine/Animation.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -77,7 +78,21 @@ int main(int argc, char** argv) {
         session.RunUntil([&] { return session.AtRest() && session.ReadyForShot(); }, 2000);
     }
 
-    Autoplay::PlayLevel(session, 20000);
+    // The bot plays on; the win is caught under way: the shower over the words and the score
+    // counting, then the popup's second star bursting.
+    while (!controller->gameEnded && session.Result() == "playing") {
+        session.RunUntil([&] { return session.ReadyForShot() || controller->gameEnded; }, 2000);
+        if (controller->gameEnded) break;
+        session.Shoot(Autoplay::Choose(session).angle);
+        session.RunUntil([&] { return controller->gameEnded || session.AtRest(); }, 2000);
+    }
+    session.RunUntil([&] { return controller->FinishGameAnimator->IsPlaying(); }, 3000);
+    session.RunUntil([] { return false; }, 75);
+    snap("level1-win-words.png");
+    session.RunUntil([&] { return controller->StarDisplay[1]->activeSelf(); }, 1000);
+    session.RunUntil([] { return false; }, 12);
+    snap("level1-win-stars.png");
+    session.RunUntil([&] { return session.Finished(); }, 2000);
     session.RunUntil([] { return false; }, 60);
     snap("level1-win.png");
     std::cout << "level 1: " << session.Result() << ", screenshots in " << out << "\n";
