@@ -81,12 +81,27 @@ void AudioSource::Play() {
     if (id < 0) return;
     AudioMixer::Push({AudioCommand::Kind::Play, Voice(), id, volume, loop});
     _playing = true;
+    _paused = false;
+    _started = clip;
 }
 
 void AudioSource::Stop() {
     if (!_playing) return;
     AudioMixer::Push({AudioCommand::Kind::Stop, Voice(), -1, 0, false});
     _playing = false;
+    _paused = false;
+}
+
+void AudioSource::Pause() {
+    if (!_playing || _paused) return;
+    AudioMixer::Push({AudioCommand::Kind::Pause, Voice(), -1, 0, false});
+    _paused = true;
+}
+
+void AudioSource::UnPause() {
+    if (!_playing || !_paused) return;
+    AudioMixer::Push({AudioCommand::Kind::Resume, Voice(), -1, volume, false});
+    _paused = false;
 }
 
 void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {

@@ -1,6 +1,6 @@
-// Sound: named clips of synthesised samples, audio sources that play a clip once or loop, and a
-// global volume. The platform's audio device plays what the sources ask for; headless runs
-// record the requests and play nothing.
+// Sound: named clips (synthesised samples in memory, or a sound file the platform decodes), audio
+// sources that play a clip once or loop and can pause, and a global volume. The platform's audio
+// device plays what the sources ask for; headless runs record the requests and play nothing.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,12 @@ namespace engine {
 struct AudioClipData {
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;  // mono, -1..1
+    std::vector<float> samples;  // mono, -1..1; empty for a clip kept in a file
+    std::string path;            // the sound file, when there are no samples
+    float seconds = 0;           // the file's length
+    float peak = 1;              // the largest sample, for the mixer's headroom
     float lengthSeconds() const {
+        if (samples.empty()) return seconds;
         return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0;
     }
 };
@@ -30,7 +34,7 @@ class AudioClips {
 
 // What the sources asked the device to do during a tick.
 struct AudioCommand {
-    enum class Kind : uint8_t { Play, Stop, Volume } kind;
+    enum class Kind : uint8_t { Play, Stop, Volume, Pause, Resume } kind;
     int voice = 0;  // one voice per source; one-shots get their own
     int clip = -1;
     float volume = 1;
@@ -56,17 +60,27 @@ class AudioSource : public Component {
     bool loop = false;
     bool mute = false;
 
+    // Starts `clip` from its beginning (a paused one too).
     void Play();
     void Stop();
+    // Holds the playing clip where it is; UnPause goes on from there.
+    void Pause();
+    void UnPause();
     void PlayOneShot(const std::string& clipName, float volumeScale = 1.f);
-    bool isPlaying() const { return _playing; }
+    bool isPlaying() const { return _playing && !_paused; }
+    bool isPaused() const { return _playing && _paused; }
+    // The clip the source last started (empty before the first Play).
+    const std::string& playingClip() const { return _started; }
 
+    // Stops a looping clip when its object goes off.
     void OnDisable() override;
 
   private:
     int Voice();
     int _voice = 0;
     bool _playing = false;
+    bool _paused = false;
+    std::string _started;
 };
 
 // The commands of this tick, taken by the platform after each tick.

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,17 +39,39 @@ bool HasSoundOutput() {
 
 }  // namespace
 
+void PeakLimiter::Process(float* samples, int frames, int channels, int rate) {
+    const float recover = 1 - std::exp(-1.f / (releaseSeconds * static_cast<float>(rate)));
+    for (int f = 0; f < frames; ++f) {
+        float* frame = samples + static_cast<ptrdiff_t>(f) * channels;
+        float peak = 0;
+        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::abs(frame[c]));
+        inputPeak = std::max(inputPeak, peak);
+        _gain += (1 - _gain) * recover;
+        if (peak * _gain > threshold) {
+            _gain = threshold / peak;
+            ++limitedFrames;
+        }
+        for (int c = 0; c < channels; ++c) frame[c] *= _gain;
+        outputPeak = std::max(outputPeak, peak * _gain);
+    }
+}
+
 SdlAudio::~SdlAudio() {
     if (!_open) return;
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& [clip, chunk] : _chunks) Mix_FreeChunk(chunk);
+    for (auto& [clip, music] : _music) Mix_FreeMusic(music);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::TryOpen() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Floating-point mixing keeps the sum of many sounds whole until the limiter has turned it
+    // down; SDL converts to whatever the sound card takes.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -80,13 +104,50 @@ bool SdlAudio::Open() {
     _driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
     Mix_QuerySpec(&_frequency, &_format, &_channels);
     Mix_AllocateChannels(kChannels);
+    Mix_SetPostMix(PostMix, this);
     return true;
+}
+
+void SdlAudio::PostMix(void* self, uint8_t* stream, int bytes) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    if (audio->_format != AUDIO_F32SYS || audio->_channels <= 0) return;
+    const auto begin = std::chrono::steady_clock::now();
+    const int frames = bytes / static_cast<int>(sizeof(float)) / audio->_channels;
+    PeakLimiter& l = audio->_limiter;
+    l.Process(reinterpret_cast<float*>(stream), frames, audio->_channels, audio->_frequency);
+    audio->_inputPeak = l.inputPeak;
+    audio->_outputPeak = l.outputPeak;
+    audio->_limitedFrames = l.limitedFrames;
+    audio->_mixedFrames += frames;
+    audio->_limiterNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now() - begin)
+                                .count();
+}
+
+SdlAudio::MixStats SdlAudio::mixStats() const {
+    MixStats s;
+    s.inputPeak = _inputPeak;
+    s.outputPeak = _outputPeak;
+    s.limitedFrames = _limitedFrames;
+    s.limiterSeconds = static_cast<double>(_limiterNanos) * 1e-9;
+    s.playedSeconds = _frequency > 0 ? static_cast<double>(_mixedFrames) / _frequency : 0;
+    return s;
 }
 
 Mix_Chunk* SdlAudio::Chunk(int clip) {
     if (auto it = _chunks.find(clip); it != _chunks.end()) return it->second;
     const engine::AudioClipData* data = engine::AudioClips::Get(clip);
-    if (!data || data->samples.empty()) return nullptr;
+    if (!data) return nullptr;
+    if (data->samples.empty()) {
+        // A file clip: the mixer decodes it and converts it to the device's format. A file that
+        // does not load is reported once and stays silent.
+        Mix_Chunk* chunk = data->path.empty() ? nullptr : Mix_LoadWAV(data->path.c_str());
+        if (!chunk && !data->path.empty())
+            engine::Log::Warning("Sound file " + data->path + " does not load (" + Mix_GetError() +
+                                 "); expected Ogg Vorbis or WAV");
+        _chunks[clip] = chunk;
+        return chunk;
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, data->sampleRate, _format,
                           static_cast<Uint8>(_channels), _frequency) < 0)
@@ -115,18 +176,85 @@ Mix_Chunk* SdlAudio::Chunk(int clip) {
     return chunk;
 }
 
+Mix_Music* SdlAudio::Music(int clip) {
+    if (auto it = _music.find(clip); it != _music.end()) return it->second;
+    const engine::AudioClipData* data = engine::AudioClips::Get(clip);
+    Mix_Music* music = Mix_LoadMUS(data->path.c_str());
+    if (!music)
+        engine::Log::Warning("Music file " + data->path + " does not load (" + Mix_GetError() +
+                             "); expected Ogg Vorbis");
+    _music[clip] = music;
+    return music;
+}
+
+bool SdlAudio::Streams(const engine::AudioCommand& c) const {
+    const engine::AudioClipData* data = engine::AudioClips::Get(c.clip);
+    return c.loop && data && data->samples.empty() && !data->path.empty() &&
+           data->seconds >= kStreamSeconds;
+}
+
+void SdlAudio::PlayMusic(const engine::AudioCommand& c) {
+    Mix_Music* music = Music(c.clip);
+    if (!music || Mix_PlayMusic(music, -1) != 0) return;
+    _musicVoice = c.voice;
+    _musicVolume = c.volume;
+    Mix_VolumeMusic(MixerVolume(_musicVolume * _masterVolume));
+}
+
+void SdlAudio::CapVoicesOf(int clip) {
+    int playing = 0, oldest = -1;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (_channelClip[static_cast<size_t>(ch)] != clip || !Mix_Playing(ch)) continue;
+        ++playing;
+        if (oldest < 0 ||
+            _channelStart[static_cast<size_t>(ch)] < _channelStart[static_cast<size_t>(oldest)])
+            oldest = ch;
+    }
+    // A short fade, not a cut: the oldest is in its tail by now.
+    if (playing >= kVoicesPerClip) {
+        Mix_FadeOutChannel(oldest, 15);
+        _channelClip[static_cast<size_t>(oldest)] = -1;
+    }
+}
+
 void SdlAudio::Play(const engine::AudioCommand& c) {
     Stop(c.voice);  // a voice plays one sound at a time
+    if (Streams(c)) return PlayMusic(c);
     Mix_Chunk* chunk = Chunk(c.clip);
     if (!chunk) return;
+    CapVoicesOf(c.clip);
     const int channel = Mix_PlayChannel(-1, chunk, c.loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return;  // every channel busy: the sound is dropped
     Mix_Volume(channel, MixerVolume(c.volume));
     _channelVoice[static_cast<size_t>(channel)] = c.voice;
+    _channelClip[static_cast<size_t>(channel)] = c.clip;
+    _channelStart[static_cast<size_t>(channel)] = ++_starts;
     _voiceChannel[c.voice] = channel;
 }
 
+void SdlAudio::Pause(int voice, bool pause) {
+    if (voice == _musicVoice) {
+        if (pause)
+            Mix_PauseMusic();
+        else
+            Mix_ResumeMusic();
+        return;
+    }
+    auto it = _voiceChannel.find(voice);
+    if (it == _voiceChannel.end() || _channelVoice[static_cast<size_t>(it->second)] != voice)
+        return;
+    if (pause)
+        Mix_Pause(it->second);
+    else
+        Mix_Resume(it->second);
+}
+
 void SdlAudio::Stop(int voice) {
+    if (voice == _musicVoice) {
+        Mix_HaltMusic();
+        _musicVoice = -1;
+        return;
+    }
     auto it = _voiceChannel.find(voice);
     if (it == _voiceChannel.end()) return;
     // The channel may since have finished and been taken by another voice.
@@ -138,6 +266,7 @@ void SdlAudio::Stop(int voice) {
 }
 
 bool SdlAudio::VoicePlaying(int voice) const {
+    if (_open && voice == _musicVoice) return Mix_PlayingMusic() && !Mix_PausedMusic();
     auto it = _voiceChannel.find(voice);
     return _open && it != _voiceChannel.end() &&
            _channelVoice[static_cast<size_t>(it->second)] == voice && Mix_Playing(it->second);
@@ -153,9 +282,15 @@ void SdlAudio::Submit(const std::vector<engine::AudioCommand>& commands) {
             case engine::AudioCommand::Kind::Stop:
                 Stop(c.voice);
                 break;
+            case engine::AudioCommand::Kind::Pause:
+            case engine::AudioCommand::Kind::Resume:
+                Pause(c.voice, c.kind == engine::AudioCommand::Kind::Pause);
+                break;
             // The listener's volume scales every voice; each voice keeps its own on top.
             case engine::AudioCommand::Kind::Volume:
+                _masterVolume = c.volume;
                 Mix_MasterVolume(MixerVolume(c.volume));
+                Mix_VolumeMusic(MixerVolume(_musicVolume * _masterVolume));
                 break;
         }
     }
