@@ -1,75 +1,62 @@
 #include "features/FeatureCalls.h"
 
-#include <string>
-
 #include "audio/AudioClipManager.h"
-#include "engine/Log.h"
 #include "features/Bubble.h"
 #include "features/CannonBubbleManager.h"
 
 namespace FeatureCalls {
 
-namespace {
-AudioClipManager* Player() {
-    return AudioClipManager::isSound ? AudioClipManager::instance : nullptr;
-}
-
-void NoClip(const char* cue) {
-    engine::Log::DebugOnce(std::string("Not built yet: sound cue ") + cue);
-}
-}  // namespace
-
+// Each cue goes to the game's sound player, which knows whether sound is on.
 void Pop() {
-    if (auto* a = Player()) a->Pop();
+    if (auto* a = AudioClipManager::instance) a->Pop();
 }
 void Bounce() {
-    if (auto* a = Player()) a->Bounce();
+    if (auto* a = AudioClipManager::instance) a->Bounce();
 }
-// The cues below have no AudioClipManager operation yet; the sound work gives each its own.
 void MetaPop() {
-    NoClip("MetaPop");
+    if (auto* a = AudioClipManager::instance) a->MetaPop();
 }
 void SpikePop() {
-    NoClip("SpikePop");
+    if (auto* a = AudioClipManager::instance) a->SpikePop();
 }
 void SpikeHit() {
-    NoClip("SpikeHit");
+    if (auto* a = AudioClipManager::instance) a->SpikeHit();
 }
 void BounceHit() {
-    NoClip("BounceHit");
+    if (auto* a = AudioClipManager::instance) a->BounceHit();
 }
 void DeathActive() {
-    NoClip("DeathActive");
+    if (auto* a = AudioClipManager::instance) a->DeathActive();
 }
 void DeathHit() {
-    NoClip("DeathHit");
+    if (auto* a = AudioClipManager::instance) a->DeathHit();
 }
 void UnLockEnd() {
-    NoClip("UnLockEnd");
+    if (auto* a = AudioClipManager::instance) a->UnLockEnd();
 }
 void Fire() {
-    NoClip("Fire");
+    if (auto* a = AudioClipManager::instance) a->Fire();
 }
 void Water() {
-    NoClip("Water");
+    if (auto* a = AudioClipManager::instance) a->Water();
 }
 void Vine() {
-    NoClip("Vine");
+    if (auto* a = AudioClipManager::instance) a->Vine();
 }
 void Sun() {
-    NoClip("Sun");
+    if (auto* a = AudioClipManager::instance) a->Sun();
 }
 void Dragon1() {
-    NoClip("Dragon1");
+    if (auto* a = AudioClipManager::instance) a->Dragon1();
 }
 void Dragon2() {
-    NoClip("Dragon2");
+    if (auto* a = AudioClipManager::instance) a->Dragon2();
 }
 void Burst() {
-    NoClip("Burst");
+    if (auto* a = AudioClipManager::instance) a->Burst();
 }
 void Shoot() {
-    NoClip("Shoot");
+    if (auto* a = AudioClipManager::instance) a->Shoot();
 }
 
 CannonBubbleManager* CannonOf(Bubble* b) {

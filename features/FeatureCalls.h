@@ -1,9 +1,7 @@
-// Where the board and the bubble reach the parts of the game that come later: the sound cues
-// that have no AudioClipManager operation yet, and the cannon on a cannon bubble. Each call names
-// the operation it stands for; while its part does not exist yet the call does nothing but say
-// once, in the debug log, that it is not built, so the road of a shot is complete and each part
-// finds its call here. (The lanterns and boosters are reached through the play's views, the
-// power step and gift prizes are the board's own operations.)
+// Where the board and the bubble reach the parts of the game beside them: the sound cues of
+// AudioClipManager, and the cannon on a cannon bubble. Each call names the operation it stands
+// for. (The lanterns and boosters are reached through the play's views, the power step and gift
+// prizes are the board's own operations.)
 #pragma once
 
 class Bubble;

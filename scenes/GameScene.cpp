@@ -278,8 +278,7 @@ void BuildGameScene(World& world) {
     scenekit::MakeSprite(world, "Sky", "sky", {0, 0, 15}, cam->gameObject(), -100);
     scenekit::MakeSprite(world, "Village", "village", {0, -3.7f, 4}, nullptr, -90);
     world.CreateObject("BubblePrefabManager")->AddComponent<BubblePrefabManager>();
-    if (!AudioClipManager::instance)
-        world.CreateObject("AudioClipManager")->AddComponent<AudioClipManager>();
+    AudioClipManager::Create(world);
 
     // The board finds the controller on the object named "GameSceneController".
     auto* root = world.CreateObject("GameSceneController");

@@ -1,5 +1,6 @@
 #include "scenes/HomeScene.h"
 
+#include "audio/AudioClipManager.h"
 #include "data/GlobalData.h"
 #include "engine/Animation.h"
 #include "engine/Application.h"
@@ -19,6 +20,7 @@ void HomeScene::Start() {
     // visits find them loaded.
     GlobalData::LoadLevelData();
     GlobalData::LoadTutorial();
+    AudioClipManager::Create(world())->PlayMenuMusic();
 }
 
 void HomeScene::PlayHome() {
@@ -59,7 +61,10 @@ void BuildHomeScene(engine::World& world) {
         auto* button = play->AddComponent<Button>();
         button->layer = RenderLayer::World;
         button->size = {2.2f, 0.8f};
-        button->onClick = [controller] { controller->PlayHome(); };
+        button->onClick = [controller] {
+            if (auto* audio = AudioClipManager::instance) audio->ReleaseButton();
+            controller->PlayHome();
+        };
     }
     ui->AddComponent<Animator>()->Play("title_card_in");
 }

@@ -1,10 +1,12 @@
 #include "scenes/LoadingController.h"
 
+#include "audio/AudioClipManager.h"
 #include "engine/Animation.h"
 #include "engine/World.h"
 #include "scenes/SceneKit.h"
 
 void LoadingController::Start() {
+    AudioClipManager::Create(world())->PlayMenuMusic();
     StartSequence(LoadHomeLater());
 }
 
