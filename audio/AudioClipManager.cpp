@@ -111,6 +111,7 @@ void AudioClipManager::Cue(const std::vector<std::string>& clips, size_t element
 }
 
 void AudioClipManager::Pop() {
+    if (!isSound) return;  // a chain heard with sound off is no chain
     const int64_t now = engine::Time::frameCount();
     _popStep = now - _lastPopTick <= POP_CHAIN_TICKS ? _popStep + 1 : 0;
     _popStep = std::min(_popStep, sfxPopChain.size());

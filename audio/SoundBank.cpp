@@ -42,12 +42,8 @@ std::string Format(const SoundEntry& e) {
 }
 
 int RegisterClips() {
-    static std::string registeredFrom;
-    static int registered = 0;
     const std::string assets = engine::Application::AssetsPath();
-    if (registeredFrom == assets) return registered;
-    registeredFrom = assets;
-    registered = 0;
+    int registered = 0;
     const std::string path = engine::Resources::ResolvePath(kListName);
     const auto text = path.empty() ? std::nullopt : engine::Resources::LoadText(kListName);
     if (!text) {

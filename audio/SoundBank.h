@@ -24,8 +24,8 @@ inline constexpr const char* kListName = "sounds/sounds.txt";
 std::vector<SoundEntry> Parse(const std::string& text, const std::string& where);
 std::string Format(const SoundEntry& entry);
 
-// Registers every sound of the assets folder's list as a clip of that name (once a run; later
-// calls return the count registered). 0, with one log line, when the list is missing.
+// Registers every sound of the assets folder's list as a clip of that name (again: the same
+// names are replaced) and returns how many. 0, with one log line, when the list is missing.
 int RegisterClips();
 
 }  // namespace SoundBank
