@@ -7,6 +7,7 @@
 
 #include "art/BubblePrefabManager.h"
 #include "audio/AudioClipManager.h"
+#include "audio/GameAudioSetting.h"
 #include "board/BubbleBoard.h"
 #include "data/GlobalData.h"
 #include "economy/CartController.h"
@@ -96,7 +97,10 @@ FirstValues& GameStatics() {
             .Keep(CartController::instance)
             .Keep(AudioClipManager::instance)
             .Keep(AudioClipManager::isSound)
-            .Keep(AudioClipManager::isMusic);
+            .Keep(AudioClipManager::isMusic)
+            .Keep(GameAudioSetting::instance)
+            .Keep(GameAudioSetting::SoundEnabling)
+            .Keep(GameAudioSetting::MusicEnabling);
         // The SDK's text scrambler.
         v.Keep(Cryptor::tempTextBegin)
             .Keep(Cryptor::tempTextEndLength)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/SceneObject.h"
@@ -12,6 +13,11 @@
 namespace engine {
 
 struct AudioClipData {
+    AudioClipData() = default;
+    // A clip of samples in memory.
+    AudioClipData(std::string clipName, int rate, std::vector<float> mono)
+        : name(std::move(clipName)), sampleRate(rate), samples(std::move(mono)) {}
+
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;  // mono, -1..1; empty for a clip kept in a file

@@ -404,9 +404,7 @@ TEST_P(SdlPlatformTest, EachVoiceStopsOnlyItsOwnSound) {
     auto* audio = dynamic_cast<platform::SdlAudio*>(&platform->audio());
     ASSERT_NE(audio, nullptr);
     if (!audio->open()) GTEST_SKIP() << "no audio driver";
-    engine::AudioClipData tone;
-    tone.name = "test_tone";
-    tone.samples.resize(44100 * 2);
+    engine::AudioClipData tone{"test_tone", 44100, std::vector<float>(44100 * 2)};
     for (size_t i = 0; i < tone.samples.size(); ++i)
         tone.samples[i] = 0.2f * std::sin(static_cast<float>(i) * 0.06f);
     const int clip = engine::AudioClips::Register(tone);
