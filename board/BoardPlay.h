@@ -74,6 +74,21 @@ class IBoardPlay {
     virtual void SetActiveAntiBooster(int kind) = 0;
     virtual void DrainLanterns() = 0;
 
+    // The endless board: whether play is paused, the combo count it keeps, the resources its
+    // bubbles count, the launcher colours compared with the board again next frame, and the
+    // score with the target of the current stage (present false without a level record).
+    struct ScoreMarks {
+        bool present = false;
+        int score = 0;
+        int target = 0;
+    };
+    virtual bool GamePaused() const = 0;
+    virtual int ComboCount() const = 0;
+    virtual void SetComboCount(int inc) = 0;
+    virtual void IncreaseResource() = 0;
+    virtual void SetNeedUpdateBullet() = 0;
+    virtual ScoreMarks EndlessScoreMarks() const = 0;
+
   protected:
     ~IBoardPlay() = default;
 };

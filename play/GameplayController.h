@@ -204,9 +204,9 @@ class GameplayController : public engine::Component,
     static engine::Vector3 CalculateLowestPosition(const std::vector<Bubble*>& list);
     void GiveBubblePoint(int point) override;
     void GiveComboReward(bool drop, int size) override;
-    void SetComboCount(int inc);
+    void SetComboCount(int inc) override;
     void AddRescuedKidBubble() override;
-    void IncreaseResource();
+    void IncreaseResource() override;
     void PopLanternFill(int ID, engine::Vector3 Pos) override;
     void UpdateBottleStatus(int bubbleType, bool isForced) override;
     void ShowLoseMenu();
@@ -260,6 +260,10 @@ class GameplayController : public engine::Component,
     void RemoveToLstQuestion(Bubble* b) override;
     void SetActiveAntiBooster(int kind) override;
     void DrainLanterns() override;
+    bool GamePaused() const override { return gamePaused; }
+    int ComboCount() const override;
+    void SetNeedUpdateBullet() override { needUpdateBullet = true; }
+    ScoreMarks EndlessScoreMarks() const override;
 
     // The bubble's view (the rest of IBubblePlay is above).
     engine::Vector3 PunchPosition() const override;
@@ -275,6 +279,17 @@ class GameplayController : public engine::Component,
 
     // The kid's view.
     void KidArrived() override;
+
+    // Endless mode: the board and the launcher's supply at the start, the score's stages, the
+    // launcher queue kept full, the best score shown and stored when the game ends.
+    static constexpr int ENDLESS_QUEUE = 12;
+    static constexpr int ENDLESS_STAGE_SCORE = 3000;
+    static bool Endless();
+    void StartEndlessGame();
+    void AdvanceEndlessStage();
+    void TopUpEndlessQueue();
+    void UpdateEndlessHud();
+    int StoreEndlessResult();
 
   private:
     engine::Sequence IntroPhase1();

@@ -84,3 +84,14 @@ void GameplayController::StartAddShootTrigger(engine::Vector3 pos) {
 void GameplayController::ResetGiftBubble(Bubble* gift) {
     if (_bubbleBoard) _bubbleBoard->ResetGiftBubble(gift);
 }
+
+int GameplayController::ComboCount() const {
+    const GameManager* gm = manager();
+    return gm ? gm->ComboCount : 0;
+}
+
+IBoardPlay::ScoreMarks GameplayController::EndlessScoreMarks() const {
+    const GameManager* gm = manager();
+    if (gm == nullptr) return {};
+    return {true, gm->CurrentScore, gm->EndlessTargetScore};
+}
