@@ -3,8 +3,10 @@
 #include <map>
 
 #include "art/BubbleTemplates.h"
+#include "art/EndlessTemplates.h"
 #include "data/BubbleKinds.h"
 #include "data/BubblePrefabTable.h"
+#include "data/EndlessKinds.h"
 #include "data/GlobalData.h"
 #include "engine/Services.h"
 
@@ -81,6 +83,7 @@ std::string TemplateName(const BubblePrefabTable::PrefabChoice& c) {
 
 void BubblePrefabManager::Awake() {
     BubbleTemplates::Register();
+    EndlessTemplates::Register();
     _instance = this;
 }
 
@@ -94,6 +97,8 @@ std::string BubblePrefabManager::GetPrefab(int id, int& replacement) {
 }
 
 std::string BubblePrefabManager::GetBubbleWithID(int id, int& replacement) {
+    // The endless board numbers its kinds its own way, and so do the launcher's shots there.
+    if (GlobalData::gameMode == GlobalData::ENDLESS_MODE) return EndlessKinds::TemplateOf(id);
     const auto choice = BubblePrefabTable::GetBubbleWithID(id, GlobalData::GetCurrentLevel());
     if (choice.replacementColour >= 0) replacement = choice.replacementColour;
     std::string name = TemplateName(choice);

@@ -32,6 +32,9 @@ inline constexpr KeySpec LEVEL_HIGH_SCORE{"LevelHighScore-", Store::PlayerPrefs,
 // Written when a level is chosen on the map; nothing reads it.
 inline constexpr KeySpec LAST_VISITED_LEVEL{"LastVisitedLevel", Store::PlayerPrefs, Type::Int32, 0,
                                             false};
+// The best score of an endless game; written when an endless game ends above it.
+inline constexpr KeySpec ENDLESS_HIGH_SCORE{"EndlessHighScore", Store::PlayerPrefs, Type::Int32, 0,
+                                            false};
 inline constexpr KeySpec RATED{"Rated", Store::PlayerPrefs, Type::Bool, 0, false};
 inline constexpr KeySpec AUDIO_ENABLE{"AudioEnable", Store::PlayerPrefs, Type::Bool, 1, false};
 inline constexpr KeySpec MUSIC_ENABLE{"MusicEnable", Store::PlayerPrefs, Type::Bool, 1, false};
@@ -56,12 +59,27 @@ inline constexpr KeySpec PROMO_DRAGONEGG{"Promo_DragonEgg", Store::Settings, Typ
 inline constexpr std::array<KeySpec, 7> BOOSTER_COUNTS = {
     RAINBOW, SUPERAIM, SUPERSWAP, DRAGONEGG, ANTIBADBOON, ANTIDEATH, ANTILATERNDRAIN};
 
-inline constexpr std::array<KeySpec, 20> ALL = {
-    LEVEL_UNLOCKED, LEVEL_STAR,     LEVEL_HIGH_SCORE, LAST_VISITED_LEVEL,
-    RATED,          AUDIO_ENABLE,   MUSIC_ENABLE,     COIN,
-    RAINBOW,        SUPERAIM,       SUPERSWAP,        DRAGONEGG,
-    ANTIBADBOON,    ANTIDEATH,      ANTILATERNDRAIN,  PROMOTION,
-    PROMO_RAINBOW,  PROMO_SUPERAIM, PROMO_SUPERSWAP,  PROMO_DRAGONEGG};
+inline constexpr std::array<KeySpec, 21> ALL = {LEVEL_UNLOCKED,
+                                                LEVEL_STAR,
+                                                LEVEL_HIGH_SCORE,
+                                                LAST_VISITED_LEVEL,
+                                                ENDLESS_HIGH_SCORE,
+                                                RATED,
+                                                AUDIO_ENABLE,
+                                                MUSIC_ENABLE,
+                                                COIN,
+                                                RAINBOW,
+                                                SUPERAIM,
+                                                SUPERSWAP,
+                                                DRAGONEGG,
+                                                ANTIBADBOON,
+                                                ANTIDEATH,
+                                                ANTILATERNDRAIN,
+                                                PROMOTION,
+                                                PROMO_RAINBOW,
+                                                PROMO_SUPERAIM,
+                                                PROMO_SUPERSWAP,
+                                                PROMO_DRAGONEGG};
 
 // The key of a per-level entry: the prefix and the level in decimal, "LevelStar-12".
 inline std::string ForLevel(const KeySpec& key, int level) {

@@ -5,6 +5,7 @@
 #include "board/IBubbleBoard.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
+#include "data/EndlessKinds.h"
 #include "data/GlobalData.h"
 #include "engine/World.h"
 #include "features/Bubble.h"
@@ -182,6 +183,7 @@ void ArrowController::UpdateArrow(bool powerUp) {
 }
 
 int ArrowController::PaletteIndex(int id, int effectID) {
+    if (GlobalData::gameMode == GlobalData::ENDLESS_MODE) return EndlessKinds::ArrowDotOf(id);
     // A lantern colour carrying powers shows the powers' white; purple and pink keep theirs.
     const BubbleKinds::BubbleKind& k = BubbleKinds::Kind(id);
     if (k.lantern >= 0 && effectID > 0) return BubbleKinds::WHITE_DOT;

@@ -155,9 +155,10 @@ void GameplayController::StartGame() {
         if (bottles) bottles->ShowBottles();
         if (booster) booster->ShowBooster();
     }
-    strTmp = std::to_string(level);
+    if (Endless()) StartEndlessGame();
+    strTmp = std::to_string(GlobalData::GetCurrentLevel());
     for (auto* label : txtLevelLabels)
-        if (label) label->text = "Level " + strTmp;
+        if (label) label->text = (Endless() ? "Stage " : "Level ") + strTmp;
     UpdateHUD();
     gameStarted = gameEnded = gamePaused = allLoadingDone = false;
     InitPoolingBubble();
@@ -272,8 +273,8 @@ engine::Sequence GameplayController::IntroPhase2() {
         mover->moveTo({p.x, 0, p.z}, r, {});
     }
     co_await engine::Wait(r);
-    if (bottles) bottles->AppearBottles();
-    if (booster) {
+    if (bottles && !Endless()) bottles->AppearBottles();
+    if (booster && !Endless()) {
         booster->SetInteractable(false);
         booster->MoveBooster();
     }
@@ -284,16 +285,17 @@ engine::Sequence GameplayController::IntroPhase2() {
     }
     PlayCue("ReadyGo");
     co_await oneSecond;
-    if (TutorialController::instance)
+    if (TutorialController::instance && !Endless())
         TutorialController::instance->ShowTutorial(GlobalData::GetCurrentLevel(), "afterReadyGo");
     gameStarted = true;
     if (gameSceneController) gameSceneController->SetPauseInteractable(true);
-    if (booster) booster->SetInteractable(true);
+    if (booster && !Endless()) booster->SetInteractable(true);
 }
 
 void GameplayController::UpdateHUD() {
     if (GameManager* gm = manager(); gm && txtScore)
         txtScore->text = Scoring::FormatThousands(gm->CurrentScore);
+    if (Endless()) UpdateEndlessHud();
     if (needUpdateRemainBubble) {
         if (txtRemain) txtRemain->text = std::to_string(RemainingBubbles());
         needUpdateRemainBubble = false;

@@ -81,13 +81,16 @@ void GameplayController::PrepareSlotBubble(Bubble* b, engine::SceneObject* slot,
     object->SetLocalScale({s, s, 1});
     b->MotionDelegate([this](Vector3 p, Bubble* bubble) { return onBubbleMove(p, bubble); });
     b->SetBubbleColor(kind, 0, false, 0, -1);
-    b->UpdateEffectID(kind);
+    // Endless kinds carry no lantern powers, whatever their number means on a puzzle board.
+    if (!Endless()) b->UpdateEffectID(kind);
     object->SetTag("flyingbubble");
 }
 
 void GameplayController::CreateBubbleBullet(int) {
+    if (Endless()) TopUpEndlessQueue();
     if (!lstQueueBubble.empty()) {
-        GameManager* gm = manager();
+        // An endless game forces no colours.
+        GameManager* gm = Endless() ? nullptr : manager();
         const int n = static_cast<int>(lstQueueBubble.size());
         int k;
         if (n == BUBBLE_SHOOT && gm)

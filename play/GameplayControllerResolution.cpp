@@ -119,6 +119,7 @@ void GameplayController::GiveBubblePoint(int point) {
         scale = Scoring::StarBarScale(gm->CurrentScore, gm->StarTargets, scale);
     else if (scale > 0)
         scale = std::min(1.f, scale + 0.055f);
+    if (Endless()) AdvanceEndlessStage();
     if (!isRunningStarBar) StartSequence(StarBarProcess());
 }
 
@@ -416,6 +417,7 @@ engine::Sequence GameplayController::ShowLoseMenuSequence() {
     co_await twoSecond;
     co_await zeroPointFive;
     coinNum = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
+    if (Endless()) StoreEndlessResult();
     if (gameSceneController) gameSceneController->ShowLoseMenu();
     EndPopupShown = true;
 }

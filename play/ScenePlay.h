@@ -56,6 +56,8 @@ struct PlaySceneRefs {
     engine::SceneObject* CFP = nullptr;
     engine::Text* txtTarget = nullptr;
     engine::Image* Starbar = nullptr;
+    // Endless mode only: the best endless score beside the score.
+    engine::Text* txtBestScore = nullptr;
     std::array<engine::SceneObject*, 3> StarTargetFlags{};
     std::array<engine::SceneObject*, 3> StarDisplayGame{};
     engine::SceneObject* Particle = nullptr;

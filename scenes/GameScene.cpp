@@ -4,6 +4,7 @@
 #include "art/PlayTemplates.h"
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
+#include "data/GlobalData.h"
 #include "economy/CartController.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
@@ -18,6 +19,7 @@
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/ScenePlay.h"
+#include "scenes/EndlessScene.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/SceneKit.h"
 
@@ -270,6 +272,7 @@ void BuildGameScene(World& world) {
             o->AddComponent<BubbleBoard>();
             return o;
         });
+    endless_scene::RegisterBoard();
 
     auto* cam = scenekit::MakeCamera(world);
     cam->gameObject()->AddComponent<MovingQueue>();
@@ -306,6 +309,10 @@ void BuildGameScene(World& world) {
     scene->shop = cart;
     gc->gameSceneController = scene;
     BuildPopups(world, gc, scene);
+    if (GlobalData::gameMode == GlobalData::ENDLESS_MODE) {
+        endless_scene::BuildHud(world, gc);
+        scene->EndlessResult = endless_scene::BuildResultPopup(world, scene);
+    }
 }
 
 void RegisterGameScene(World& world) {

@@ -7,7 +7,9 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "play/GameManager.h"
 #include "play/Scoring.h"
+#include "scenes/EndlessScene.h"
 #include "scenes/LevelSelectController.h"
 
 namespace {
@@ -65,6 +67,11 @@ void GameSceneController::ShowWinMenu() {
 
 void GameSceneController::ShowLoseMenu() {
     if (PopupBackground) PopupBackground->SetActive(true);
+    if (EndlessResult && GlobalData::gameMode == GlobalData::ENDLESS_MODE) {
+        const GameManager* gm = GameManager::currentInstance;
+        EndlessResult->Show(gm ? gm->CurrentScore : 0, gm ? gm->CurrentHighScore : 0);
+        return;
+    }
     OpenPopup(LoseMenu);
 }
 

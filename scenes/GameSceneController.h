@@ -11,6 +11,7 @@ namespace engine {
 class Button;
 }
 class CartController;
+class EndlessResultPopup;
 
 // Play reaches the scene through ISceneControls.
 class GameSceneController : public engine::Component, public ISceneControls {
@@ -32,6 +33,8 @@ class GameSceneController : public engine::Component, public ISceneControls {
     engine::Button* ResumeButton = nullptr;
     // Shown on the win menu when "Next" finds no following level to play yet.
     engine::SceneObject* NextLevelNotice = nullptr;
+    // Ends an endless game in place of the lose menu.
+    EndlessResultPopup* EndlessResult = nullptr;
     bool canClickOutsdie = false;
 
     // Start begins the level; Update plays a pending fade and answers the back key.

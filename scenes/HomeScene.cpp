@@ -40,6 +40,13 @@ void HomeScene::PlayHome() {
     owner()->Invoke([this] { world().LoadScene("GameScene"); }, 0.3f);
 }
 
+void HomeScene::StartEndlessMode() {
+    if (!world().HasScene("GameScene")) return;
+    GlobalData::gameMode = GlobalData::ENDLESS_MODE;
+    GlobalData::SetCurrentLevel(1);
+    world().LoadScene("GameScene");
+}
+
 void HomeScene::BackPress() {
     engine::Application::Quit();
 }
@@ -64,6 +71,18 @@ void BuildHomeScene(engine::World& world) {
         button->onClick = [controller] {
             if (auto* audio = AudioClipManager::instance) audio->ReleaseButton();
             controller->PlayHome();
+        };
+
+        auto* endless =
+            scenekit::MakeSprite(world, "EndlessButton", "button_blue", {0, -2.65f, 0}, ui, 30);
+        scenekit::MakeText(world, "Label", "Endless", 0.36f, {0, 0.02f, 0}, endless, Color::White(),
+                           31);
+        auto* endlessButton = endless->AddComponent<Button>();
+        endlessButton->layer = RenderLayer::World;
+        endlessButton->size = {2.2f, 0.8f};
+        endlessButton->onClick = [controller] {
+            if (auto* audio = AudioClipManager::instance) audio->ReleaseButton();
+            controller->StartEndlessMode();
         };
     }
     ui->AddComponent<Animator>()->Play("title_card_in");

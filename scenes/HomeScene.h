@@ -18,6 +18,8 @@ class HomeScene : public engine::Component {
 
     // Starts the newest unlocked level that has a level file (level 1 on a fresh installation).
     void PlayHome();
+    // Starts an endless game at its first stage, straight into the game scene.
+    void StartEndlessMode();
     void BackPress();
 };
 
