@@ -87,8 +87,9 @@ struct CommandLine {
     CLI::App* prefsDump = nullptr;
 
     CLI::App* play = nullptr;
+    CLI::Option* playLevelOption = nullptr;
     int playLevel = 1;
-    bool autoplay = false, printBoard = false;
+    bool autoplay = false, printBoard = false, playEndless = false;
     int64_t maxFrames = 200000;
 
     CLI::App* replay = nullptr;
@@ -127,9 +128,10 @@ struct CommandLine {
     void DefinePlay() {
         play = app.add_subcommand(
             "play", "Play one level: in the window, or headless with the autoplay bot");
-        play->add_option("--level", playLevel, "Level number")
-            ->required()
-            ->check(CLI::Range(1, 300));
+        playLevelOption =
+            play->add_option("--level", playLevel, "Level number")->check(CLI::Range(1, 300));
+        play->add_flag("--endless", playEndless, "Play an endless game instead of a level")
+            ->excludes(playLevelOption);
         play->add_flag("--autoplay", autoplay, "Let the bot play (with --headless)");
         play->add_option("--max-frames", maxFrames, "Give up after F ticks (autoplay)")
             ->check(WholeNumber("ticks", 1, MAX_TICKS));
@@ -148,6 +150,11 @@ struct CommandLine {
             replay->add_option("--level-file", replayOptions.levelFile, "A level file to play");
         replayLevelOption->excludes(replayFileOption);
         replay
+            ->add_flag("--endless", replayOptions.endless,
+                       "Replay the shots in an endless game instead of a level")
+            ->excludes(replayLevelOption)
+            ->excludes(replayFileOption);
+        replay
             ->add_option("--shots", shots,
                          "Shot angles in degrees, comma separated (90 = straight up)")
             ->required();
@@ -161,7 +168,7 @@ struct CommandLine {
     // Checks what CLI11 cannot; an error text means exit code 2.
     std::optional<std::string> Validate() {
         if (*replay) {
-            if (!*replayLevelOption && !*replayFileOption)
+            if (!*replayLevelOption && !*replayFileOption && !replayOptions.endless)
                 return "--level or --level-file is required";
             std::string error;
             auto angles = ParseShotList(shots, error);
@@ -172,6 +179,7 @@ struct CommandLine {
                        swaps + "\")";
             if (*replayLevelOption) replayOptions.level = replayLevel;
         }
+        if (*play && !*playLevelOption && !playEndless) return "--level is required";
         if (*play && autoplay && !options.headless)
             return "--autoplay runs headless (add --headless)";
         return std::nullopt;
@@ -193,9 +201,11 @@ struct CommandLine {
         if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
         if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
         if (*play && autoplay)
-            return RunAutoplay({playLevel, seed, maxFrames, printBoard}, std::cout, std::cerr);
+            return RunAutoplay({playLevel, seed, maxFrames, printBoard, playEndless}, std::cout,
+                               std::cerr);
         if (*play) {
-            PrepareGameScene(playLevel, seed);
+            PrepareGameScene(playLevel, seed,
+                             playEndless ? GlobalData::ENDLESS_MODE : GlobalData::PUZZLE_MODE);
             options.startScene = "GameScene";
         }
         return RunGameApp(options);

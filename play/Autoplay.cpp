@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/BubbleBoard.h"
+#include "board/BubbleBoardEndless.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
 #include "features/Bubble.h"
@@ -110,11 +111,19 @@ Choice Choose(PlaySession& session) {
     Choice best;
     best.value = -1e9;
     GameplayController* gc = session.controller();
-    BubbleBoard* board = session.board();
+    IBubbleBoard* board = gc ? gc->_bubbleBoard : nullptr;
     if (!gc || !board || !gc->_loadedBubble) return best;
     const Vector3 start = gc->LoadedPosition->position();
-    const float ceilingY = board->gameObject()->position().y;
-    const int ceilingRow = board->mapData.mapSizeY;
+    // The puzzle board hangs from its ceiling row; the endless board from its top row, and a
+    // shot always meets a bubble below the highest one.
+    float ceilingY = board->gameObject()->position().y;
+    int ceilingRow = 0;
+    if (BubbleBoard* puzzle = session.board()) {
+        ceilingRow = puzzle->mapData.mapSizeY;
+    } else if (BubbleBoardEndless* endless = session.endlessBoard()) {
+        ceilingY = endless->highestBubblePos + Bubble::BUBBLE_RADIUS;
+        ceilingRow = endless->_currentRowCount - 1;
+    }
     std::vector<std::pair<int, bool>> colours{{gc->_loadedBubble->ID, false}};
     if (gc->_waitingBubble && gc->_waitingBubble->ID != gc->_loadedBubble->ID)
         colours.push_back({gc->_waitingBubble->ID, true});

@@ -20,9 +20,17 @@ std::string Trim(const std::string& s) {
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-// One line of JSON; the members come out sorted by name.
+// One line of JSON; the members come out sorted by name. An endless game has no stars, kids or
+// shot count: it reports the rows its board made.
 std::string ReportJson(const SessionReport& report) {
     nlohmann::json j;
+    if (report.endless) {
+        j["result"] = report.result;
+        j["score"] = report.score;
+        j["frames"] = report.frames;
+        j["rows"] = report.rows;
+        return j.dump();
+    }
     j["result"] = report.result;
     j["score"] = report.score;
     j["stars"] = report.stars;
@@ -83,9 +91,29 @@ bool LevelIsPlayable(int level, std::ostream& err) {
     return false;
 }
 
+// Plays the shots of `o` in a session that has begun (or finished) and prints its report.
+void PlayShots(PlaySession& session, const ReplayOptions& o, std::ostream& out) {
+    session.WaitForStart();
+    for (size_t i = 0; i < o.shots.size() && !session.Finished(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (std::find(o.swapBefore.begin(), o.swapBefore.end(), number) != o.swapBefore.end()) {
+            session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); }, 20000);
+            session.TapSwap();
+        }
+        if (!session.PlayShot(static_cast<float>(o.shots[i]))) break;
+    }
+    if (session.Ended()) session.RunUntil([&] { return session.Finished(); }, 20000);
+    out << ReportJson(session.Report(o.printCells)) << "\n";
+}
+
 }  // namespace
 
 int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.endless) {
+        PlaySession session(PlaySession::Endless{}, o.seed);
+        PlayShots(session, o, out);
+        return 0;
+    }
     std::optional<MapData> custom;
     if (!o.levelFile.empty()) {
         MapData data;
@@ -99,21 +127,17 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     const int level = o.level.value_or(1);
     if (!custom && !LevelIsPlayable(level, err)) return 1;
     PlaySession session(level, o.seed, std::move(custom));
-    session.WaitForStart();
-    for (size_t i = 0; i < o.shots.size() && !session.Finished(); ++i) {
-        const int number = static_cast<int>(i) + 1;
-        if (std::find(o.swapBefore.begin(), o.swapBefore.end(), number) != o.swapBefore.end()) {
-            session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); }, 20000);
-            session.TapSwap();
-        }
-        if (!session.PlayShot(static_cast<float>(o.shots[i]))) break;
-    }
-    if (session.Ended()) session.RunUntil([&] { return session.Finished(); }, 20000);
-    out << ReportJson(session.Report(o.printCells)) << "\n";
+    PlayShots(session, o, out);
     return 0;
 }
 
 int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.endless) {
+        PlaySession session(PlaySession::Endless{}, o.seed);
+        Autoplay::PlayLevel(session, o.maxFrames);
+        out << ReportJson(session.Report(false)) << "\n";
+        return 0;
+    }
     if (!LevelIsPlayable(o.level, err)) return 1;
     PlaySession session(o.level, o.seed);
     Autoplay::PlayLevel(session, o.maxFrames);

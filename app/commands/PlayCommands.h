@@ -15,6 +15,7 @@ struct ReplayOptions {
     uint64_t seed = 1;
     std::vector<int> swapBefore;  // 1-based shot numbers to swap the launcher before
     bool printCells = true;
+    bool endless = false;  // an endless game in place of a level
 };
 
 struct AutoplayOptions {
@@ -22,6 +23,7 @@ struct AutoplayOptions {
     uint64_t seed = 1;
     int64_t maxFrames = 200000;
     bool printBoard = false;
+    bool endless = false;  // an endless game in place of a level
 };
 
 // Plays the shots headless and prints the result; 1 when the level file cannot be read.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/BubbleBoard.h"
+#include "board/BubbleBoardEndless.h"
 #include "data/GlobalData.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -17,18 +18,28 @@
 
 using engine::Vector3;
 
-void PrepareGameScene(int level, uint64_t seed) {
-    GlobalData::SetCurrentLevel(level);
-    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
+void PrepareGameScene(int level, uint64_t seed, GlobalData::GameMode mode) {
+    GlobalData::SetCurrentLevel(mode == GlobalData::ENDLESS_MODE ? 1 : level);
+    GlobalData::gameMode = mode;
     engine::Random::InitState(seed);
 }
 
 PlaySession::PlaySession(int level, uint64_t seed, std::optional<MapData> custom) {
     engine::Screen::SetSize(480, 800);
-    if (engine::Sprites::Count() == 0 && !engine::Application::AssetsPath().empty())
-        engine::Sprites::LoadFolder(engine::Application::AssetsPath() + "/art");
     PrepareGameScene(level, seed);
     if (custom) _custom = std::make_unique<MapData>(std::move(*custom));
+    Open();
+}
+
+PlaySession::PlaySession(Endless, uint64_t seed) {
+    engine::Screen::SetSize(480, 800);
+    PrepareGameScene(1, seed, GlobalData::ENDLESS_MODE);
+    Open();
+}
+
+void PlaySession::Open() {
+    if (engine::Sprites::Count() == 0 && !engine::Application::AssetsPath().empty())
+        engine::Sprites::LoadFolder(engine::Application::AssetsPath() + "/art");
     GameplayController::LevelOverride = _custom.get();
     _world = std::make_unique<engine::World>();
     RegisterGameScene(*_world);
@@ -39,6 +50,7 @@ PlaySession::PlaySession(int level, uint64_t seed, std::optional<MapData> custom
 PlaySession::~PlaySession() {
     _world.reset();
     GameplayController::LevelOverride = nullptr;
+    GlobalData::gameMode = GlobalData::PUZZLE_MODE;
 }
 
 GameplayController* PlaySession::controller() const {
@@ -52,6 +64,11 @@ GameManager* PlaySession::manager() const {
 BubbleBoard* PlaySession::board() const {
     auto* gc = controller();
     return gc ? dynamic_cast<BubbleBoard*>(gc->_bubbleBoard) : nullptr;
+}
+
+BubbleBoardEndless* PlaySession::endlessBoard() const {
+    auto* gc = controller();
+    return gc ? dynamic_cast<BubbleBoardEndless*>(gc->_bubbleBoard) : nullptr;
 }
 
 void PlaySession::Tick(engine::InputFrame frame) {
@@ -98,7 +115,8 @@ bool PlaySession::AtRest() const {
     return !gc->isShooting && !gc->isThrowing && gc->_flyingBubbles.empty() &&
            gc->KillList.empty() && gc->DropList.empty() && !gc->NeedExecutingBubbleList &&
            gc->RunningEndings() == 0 && !gc->bubbleSwapping &&
-           !(b && (b->IsMoving() || b->needUpdateBoard || BubbleBoard::needUpdateMoving));
+           !(b && (b->IsMoving() || b->needUpdateBoard || BubbleBoard::needUpdateMoving)) &&
+           !(endlessBoard() && endlessBoard()->needUpdateBoard);
 }
 
 engine::Vector2 PlaySession::ToScreen(Vector3 world) const {
@@ -184,6 +202,10 @@ SessionReport PlaySession::Report(bool withCells) const {
     report.kidsTarget = gm ? gm->targetKid : 0;
     report.shotsLeft = gc ? gc->RemainingBubbles() : 0;
     report.frames = _frames;
+    if (BubbleBoardEndless* e = endlessBoard()) {
+        report.endless = true;
+        report.rows = e->_currentRowCount;
+    }
     if (!withCells) return report;
     auto& cells = report.cells.emplace();
     BubbleBoard* b = board();

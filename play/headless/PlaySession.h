@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Math.h"
 #include "engine/World.h"
@@ -18,6 +19,7 @@
 class GameplayController;
 class GameManager;
 class BubbleBoard;
+class BubbleBoardEndless;
 
 // One occupied board cell: its column, its row counted as the level file counts it, and what the
 // bubble is.
@@ -40,15 +42,23 @@ struct SessionReport {
     int shotsLeft = 0;
     int64_t frames = 0;
     std::optional<std::vector<SessionCell>> cells;  // in grid order, bottom line first
+    // An endless game: the rows its board has made so far.
+    bool endless = false;
+    int rows = 0;
 };
 
-// Makes loading "GameScene" start `level` in puzzle mode with the random source seeded.
-void PrepareGameScene(int level, uint64_t seed);
+// Makes loading "GameScene" start `level` in `mode` with the random source seeded (an endless
+// game starts at its first stage whatever the level).
+void PrepareGameScene(int level, uint64_t seed,
+                      GlobalData::GameMode mode = GlobalData::PUZZLE_MODE);
 
 class PlaySession {
   public:
     // Plays `level`, or `custom` in its place when given. Seeds the random source with `seed`.
     PlaySession(int level, uint64_t seed, std::optional<MapData> custom = std::nullopt);
+    // Plays an endless game.
+    struct Endless {};
+    PlaySession(Endless, uint64_t seed);
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
@@ -91,10 +101,12 @@ class PlaySession {
     GameplayController* controller() const;
     GameManager* manager() const;
     BubbleBoard* board() const;
+    BubbleBoardEndless* endlessBoard() const;
     // World point -> screen pixels of the game view.
     engine::Vector2 ToScreen(engine::Vector3 world) const;
 
   private:
+    void Open();
     std::unique_ptr<engine::World> _world;
     std::unique_ptr<MapData> _custom;
     int64_t _frames = 0;
