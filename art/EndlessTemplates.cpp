@@ -47,17 +47,18 @@ void Bubble(const std::string& name, const std::string& sprite, const std::strin
 void DangerLine() {
     engine::Templates::Register("EndlessDangerLine", [](World& w, SceneObject* parent) {
         SceneObject* line = w.CreateObject("EndlessDangerLine", parent);
-        auto* glow = Sprite(w, line, "Glow", "danger_glow", 1, BubbleTemplates::ORDER_BODY - 2)
+        // Over the bubbles: the line stays in sight as the board comes down across it.
+        auto* glow = Sprite(w, line, "Glow", "danger_glow", 1, BubbleTemplates::ORDER_OVERLAY + 1)
                          ->GetComponent<engine::SpriteRenderer>();
         glow->size = {6.4f, 0.9f};
         glow->color.a = 0;
-        Sprite(w, line, "Line", "danger_line", 1, BubbleTemplates::ORDER_BODY - 1)
+        Sprite(w, line, "Line", "danger_line", 1, BubbleTemplates::ORDER_OVERLAY + 2)
             ->GetComponent<engine::SpriteRenderer>()
             ->size = {6.2f, 0.14f};
         auto* count = w.CreateObject("Countdown", line);
-        count->SetLocalPosition({2.55f, -0.32f, -0.1f});
-        auto* text = count->AddComponent<engine::Text>("10", 0.34f);
-        text->color = engine::Color::FromBytes(255, 214, 200);
+        count->SetLocalPosition({0, -0.55f, -0.1f});
+        auto* text = count->AddComponent<engine::Text>("10", 0.62f);
+        text->color = engine::Color::FromBytes(255, 236, 222);
         text->sortingOrder = BubbleTemplates::ORDER_OVERLAY + 4;
         count->SetActive(false);
         return line;
