@@ -48,6 +48,8 @@ class IBoardPlay {
     virtual void SetDropDelay(float seconds) = 0;
     virtual void AddDropDelay(float seconds) = 0;
     virtual void SetWaitToKill(bool wait) = 0;
+    // How long the end of the level waits after the shot (waitToFinishTime): a blast's length.
+    virtual void SetWaitToFinishTime(float seconds) = 0;
 
     // Victory or defeat after a process step.
     virtual bool AllKidsRescued() const = 0;

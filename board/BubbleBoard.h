@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/IBubbleBoard.h"
@@ -126,13 +127,41 @@ class BubbleBoard : public IBubbleBoard {
     void GetLockedChainList(Bubble* bubble);
     std::vector<Bubble*> GetNormalList() const;
 
-    // The special processes of powered shots and special bubbles, kept here so that the shot's
-    // road reaches them; they collect nothing until those powers exist.
+    // The power step of a bubble carrying lantern powers (effectID 1-15): by its combination,
+    // the pacing values change and the blasts below list what it clears into _nextProcessList,
+    // each bubble with its pop delay. `list` and `isSpecial` are passed on and never read.
     void UpdateProccessListForSpecialBubble(Bubble* root, std::vector<Bubble*>& list,
                                             bool isSpecial);
     engine::Sequence WaitBoardMoving(float waitBoardMoving, Bubble* root);
+    // Fire: the removable bubbles within two neighbour steps.
+    void FireProcess(Bubble* root);
+    // Water: whole rows fromRow..toRow.
+    void WaterProcess(Bubble* root, int fromRow, int toRow);
+    // Vine: a rectangle of cells (columns clamped to the grid).
+    void VineBubbleProcess(Bubble* root, int fromCol, int toCol, int fromRow, int toRow);
+    // Sun: the direct neighbours.
+    void SunBubbleProcess(Bubble* root);
+    // Seven rows around the root, swept from the left (FVS) or from the right (WVS).
+    void FVSBubbleProcess(Bubble* root);
+    void WVSBubbleProcess(Bubble* root);
+    void GetBubbleAround(Bubble* root, std::vector<Bubble*>& container, int times);
+    void GetBubblesOnRows(Bubble* root, std::vector<Bubble*>& container, int fromRow, int toRow);
+    void GetBubbleByGrowedVine(Bubble* root, std::vector<Bubble*>& container, int fromCol,
+                               int toCol, int fromRow, int toRow);
+    // Whether the processes may take `b`; a lock also gets its orientation code.
+    static bool CanRemovable(Bubble* b);
+    // Draws a prize from one section of the level's gift table ("A|B|F,..." entries, F "0"
+    // disabled) and dresses the gift as it; false when the section holds no enabled prize.
+    bool GetRandomGiftBubble(Bubble* root, const std::string& giftDB);
 
   private:
+    // The cell search of the fire blast: cells within `times` steps of (x, y), P the cells seen.
+    void UpdateAroundList(int x, int y, int times, std::vector<std::pair<int, int>>& P,
+                          std::vector<Bubble*>& container);
+    void AddToContainer(Bubble* root, std::vector<Bubble*>& container, Bubble* b);
+    void SweepProcess(Bubble* root, bool fromLeft);
+    bool InProcessList(const Bubble* b) const;
+    bool RowInGrid(int y) const;
     void KillPass();
     void DropSearch();
     void ProcessNormalShot(Bubble* s);

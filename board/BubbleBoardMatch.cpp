@@ -338,21 +338,7 @@ void BubbleBoard::DropEveryThing() {
     }
 }
 
-void BubbleBoard::UpdateProccessListForSpecialBubble(Bubble* root, std::vector<Bubble*>& list,
-                                                     bool isSpecial) {
-    if (root == nullptr) return;
-    (void)list;
-    (void)isSpecial;
-    // Powers clear no cells yet: a powered shot stays where it landed.
-    engine::Log::DebugOnce("Not built yet: the power step of a powered shot");
-}
-
 engine::Sequence BubbleBoard::WaitBoardMoving(float waitBoardMoving, Bubble* root) {
     co_await engine::Wait(waitBoardMoving);
     UpdateProccessListForSpecialBubble(root, _connectedList, false);
-}
-
-void BubbleBoard::ResetGiftBubble(Bubble* /*root*/) {
-    // Gifts hold no prize yet and stay as they are.
-    engine::Log::DebugOnce("Not built yet: the prize of an opened gift");
 }

@@ -2,13 +2,20 @@
 // the shot into a free cell and the effects of what it touched.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "board/BoardPlay.h"
 #include "board/BubbleBoard.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
+#include "data/NumberText.h"
 #include "engine/Animation.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/Random.h"
 #include "features/Bubble.h"
 #include "features/BubblePlay.h"
 #include "features/FeatureCalls.h"
@@ -328,4 +335,54 @@ void BubbleBoard::ResetBadBubbles(int typeID, int ID) {
         if (b == nullptr) continue;
         if ((typeID == 1 ? b->subID : b->ID) == ID) b->ResetBadBubble();
     }
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+void BubbleBoard::ResetGiftBubble(Bubble* root) {
+    if (root == nullptr) return;
+    const BubbleKinds::BubbleKind& kind = BubbleKinds::Kind(root->ID);
+    if (!kind.gift) return;
+    const std::vector<std::string> sections = Split(mapData.gift, ':');
+    const size_t k = static_cast<size_t>(kind.index);
+    const std::string section = k < sections.size() ? sections[k] : std::string();
+    if (!GetRandomGiftBubble(root, section))
+        engine::Log::Warning("Gift table section " + std::to_string(k + 1) + " \"" + section +
+                             "\" has no enabled prize (expected entries A|B|F with F not 0); "
+                             "the gift stays closed");
+}
+
+bool BubbleBoard::GetRandomGiftBubble(Bubble* root, const std::string& giftDB) {
+    std::vector<std::pair<int, int>> prizes;
+    for (const std::string& entry : Split(giftDB, ',')) {
+        const std::vector<std::string> fields = Split(entry, '|');
+        if (fields.size() < 3 || fields[2] == "0") continue;
+        const std::optional<int32_t> A = NumberText::ParseInt32(fields[0]);
+        const std::optional<int32_t> B = NumberText::ParseInt32(fields[1]);
+        if (A && B) prizes.emplace_back(*A, *B);
+    }
+    if (prizes.empty()) return false;
+    const auto [A, B] =
+        prizes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(prizes.size())))];
+    // B -1: the prize is kind A itself (a power prize drawn at full scale); otherwise a colour
+    // B wearing sub type A (badboon, plus, kid holder, lantern filler).
+    const bool ownKind = B == -1;
+    if (ownKind && BubbleKinds::Kind(A).power != BubbleIDs::POWER_NONE)
+        root->gameObject()->SetLocalScale({1, 1, 1});
+    root->SetBubbleColor(ownKind ? A : B, 0, false, ownKind ? 0 : A, -1);
+    if (ownKind) root->UpdateEffectID(A);
+    return true;
 }

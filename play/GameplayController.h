@@ -252,6 +252,7 @@ class GameplayController : public engine::Component,
     void SetDropDelay(float seconds) override { DROP_DELAY_TIME = seconds; }
     void AddDropDelay(float seconds) override { DROP_DELAY_TIME += seconds; }
     void SetWaitToKill(bool wait) override { WAIT_TO_KILL = wait; }
+    void SetWaitToFinishTime(float seconds) override { waitToFinishTime = seconds; }
     bool AllKidsRescued() const override;
     void SetLowestBubble(float position, float row) override;
     void SetNeedUpdateArrowPosition(bool update) override { needUpdateArrowPosition = update; }
