@@ -12,6 +12,7 @@
 #include "data/GlobalData.h"
 #include "economy/CartController.h"
 #include "engine/Services.h"
+#include "features/BirdFly.h"
 #include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "features/Effect.h"
@@ -85,6 +86,7 @@ FirstValues& GameStatics() {
             .Keep(BubblePrefabManager::_instance);
         // Features, scenes, store and sound.
         v.Keep(Effect::instance)
+            .Keep(BirdFly::instance)
             .Keep(TutorialController::instance)
             .Keep(Bottle::isShowed)
             .Keep(Bottle::lastLevel)

@@ -7,11 +7,12 @@
 
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
+#include "features/BoardCells.h"
 
 class Bubble;
 class MapData;
 
-class IBubbleBoard : public engine::Component {
+class IBubbleBoard : public engine::Component, public IBoardCells {
   public:
     IBubbleBoard() = default;
     ~IBubbleBoard() override = default;
@@ -42,10 +43,9 @@ class IBubbleBoard : public engine::Component {
     virtual void AddFlyingBubble(Bubble* /*b*/, int /*x*/, int /*y*/) {}
     // The colour of the next queued shot: one present on the board.
     virtual int GetRandomColor() { return 0; }
-    // Whether a shot or a cannon bubble may be put in cell (x, y).
-    virtual bool IsValidPosition(int /*x*/, int /*y*/) { return false; }
-    // Settles a cannon's shot in cell (x, y).
-    virtual void AddCannonBubble(Bubble* /*b*/, int /*x*/, int /*y*/) {}
+    // The cells (IBoardCells): checking one, settling a cannon's shot, a cell's position.
+    bool IsValidPosition(int /*x*/, int /*y*/) override { return false; }
+    void AddCannonBubble(Bubble* /*b*/, int /*x*/, int /*y*/) override {}
     // Drops every remaining bubble at the end of a level.
     virtual void DropEveryThing() {}
     // The board bubble that world point `pos` touches, or null. With a `root` shot, a bumper
@@ -54,8 +54,7 @@ class IBubbleBoard : public engine::Component {
                                   Bubble* /*root*/) {
         return nullptr;
     }
-    // Local position of cell (x, y) relative to the board object, z -1.
-    virtual engine::Vector3 IndexToPosition(int /*x*/, int /*y*/) { return {}; }
+    engine::Vector3 IndexToPosition(int /*x*/, int /*y*/) override { return {}; }
     // Neutralises every bubble of a bad kind (anti boosters).
     virtual void ResetBadBubbles(int /*typeID*/, int /*ID*/) {}
     // Turns an opened gift into its prize.

@@ -3,9 +3,12 @@
 // the kid never include the controller.
 #pragma once
 
+#include <string>
+
 #include "engine/Math.h"
 
 class Bubble;
+class IBoardCells;
 class Kid;
 namespace engine {
 class SceneObject;
@@ -41,6 +44,10 @@ class IBubblePlay {
     virtual void PopLanternFill(int ID, engine::Vector3 Pos) = 0;
     virtual void DrainLanterns() = 0;
     virtual void ResetGiftBubble(Bubble* gift) = 0;
+    // The board's cells (null before the board exists), and the template a new bubble (a
+    // cannon's shot) is made from.
+    virtual IBoardCells* BoardCells() const = 0;
+    virtual const std::string& BubbleTemplate() const = 0;
     // A freed kid: the HUD's kid counter it flies to (null without one), its entry in the kid
     // list and one more rescued kid on the display.
     virtual engine::SceneObject* KidCounter() const = 0;

@@ -1,6 +1,7 @@
 #include "features/FeatureTemplates.h"
 
 #include "art/BubbleTemplates.h"
+#include "art/EffectTemplates.h"
 #include "art/PlayTemplates.h"
 #include "engine/Templates.h"
 #include "features/Bubble.h"
@@ -15,6 +16,7 @@ namespace FeatureTemplates {
 
 void RegisterBubbles() {
     BubbleTemplates::Register();
+    EffectTemplates::Register();
     if (engine::Templates::Exists("Bubble")) return;
     // The bubble itself: the motion component first, so that the bubble finds it on waking.
     engine::Templates::Register("Bubble", [](World& w, SceneObject* parent) {

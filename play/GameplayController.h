@@ -275,6 +275,8 @@ class GameplayController : public engine::Component,
     void StartReduceShootTrigger(engine::Vector3 pos) override;
     void StartAddShootTrigger(engine::Vector3 pos) override;
     void ResetGiftBubble(Bubble* gift) override;
+    IBoardCells* BoardCells() const override;
+    const std::string& BubbleTemplate() const override { return BubblePrefab; }
     engine::SceneObject* KidCounter() const override { return CFP; }
     bool KidsLeftToRescue() const override;
 

@@ -81,6 +81,10 @@ void GameplayController::StartAddShootTrigger(engine::Vector3 pos) {
     StartSequence(AddShootTrigger(pos));
 }
 
+IBoardCells* GameplayController::BoardCells() const {
+    return _bubbleBoard;
+}
+
 void GameplayController::ResetGiftBubble(Bubble* gift) {
     if (_bubbleBoard) _bubbleBoard->ResetGiftBubble(gift);
 }

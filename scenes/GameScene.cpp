@@ -13,6 +13,7 @@
 #include "features/BoosterManager.h"
 #include "features/Bottle.h"
 #include "features/BubblePlay.h"
+#include "features/Effect.h"
 #include "features/FeatureTemplates.h"
 #include "features/MovingQueue.h"
 #include "features/TutorialController.h"
@@ -302,6 +303,7 @@ void BuildGameScene(World& world) {
     gc->bottles = world.CreateObject("Bottles", features)->AddComponent<Bottle>();
     gc->booster = world.CreateObject("BoosterBar", features)->AddComponent<BoosterManager>();
     world.CreateObject("Tutorial", features)->AddComponent<TutorialController>();
+    world.CreateObject("Effect", features)->AddComponent<Effect>();
     auto* cart = world.CreateObject("Cart", features)->AddComponent<CartController>();
 
     auto* scene = root->AddComponent<GameSceneController>();
