@@ -58,6 +58,9 @@ void Burst() {
 void Shoot() {
     if (auto* a = AudioClipManager::instance) a->Shoot();
 }
+void Explosion() {
+    if (auto* a = AudioClipManager::instance) a->Explosion();
+}
 
 CannonBubbleManager* CannonOf(Bubble* b) {
     if (b == nullptr) return nullptr;

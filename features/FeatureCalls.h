@@ -27,6 +27,7 @@ void Dragon1();
 void Dragon2();
 void Burst();
 void Shoot();
+void Explosion();
 
 // The CannonBubbleManager on a cannon bubble's body, or null.
 CannonBubbleManager* CannonOf(Bubble* b);
