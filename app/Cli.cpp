@@ -13,6 +13,7 @@
 #include "app/commands/LevelDump.h"
 #include "app/commands/PlayCommands.h"
 #include "app/commands/PrefsDump.h"
+#include "data/MapData.h"
 #include "play/headless/PlaySession.h"
 
 namespace {
@@ -88,7 +89,11 @@ struct CommandLine {
 
     CLI::App* play = nullptr;
     CLI::Option* playLevelOption = nullptr;
+    CLI::Option* playFileOption = nullptr;
     int playLevel = 1;
+    std::string playFile;
+    // The level file being played in the window; kept for the whole run.
+    std::optional<MapData> playFileLevel;
     bool autoplay = false, printBoard = false, playEndless = false;
     int64_t maxFrames = 200000;
 
@@ -130,8 +135,12 @@ struct CommandLine {
             "play", "Play one level: in the window, or headless with the autoplay bot");
         playLevelOption =
             play->add_option("--level", playLevel, "Level number")->check(CLI::Range(1, 300));
+        playFileOption = play->add_option("--level-file", playFile,
+                                          "A level file to play in place of a numbered level");
+        playLevelOption->excludes(playFileOption);
         play->add_flag("--endless", playEndless, "Play an endless game instead of a level")
-            ->excludes(playLevelOption);
+            ->excludes(playLevelOption)
+            ->excludes(playFileOption);
         play->add_flag("--autoplay", autoplay, "Let the bot play (with --headless)");
         play->add_option("--max-frames", maxFrames, "Give up after F ticks (autoplay)")
             ->check(WholeNumber("ticks", 1, MAX_TICKS));
@@ -179,7 +188,8 @@ struct CommandLine {
                        swaps + "\")";
             if (*replayLevelOption) replayOptions.level = replayLevel;
         }
-        if (*play && !*playLevelOption && !playEndless) return "--level is required";
+        if (*play && !*playLevelOption && !*playFileOption && !playEndless)
+            return "--level or --level-file is required";
         if (*play && autoplay && !options.headless)
             return "--autoplay runs headless (add --headless)";
         return std::nullopt;
@@ -201,11 +211,17 @@ struct CommandLine {
         if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
         if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
         if (*play && autoplay)
-            return RunAutoplay({playLevel, seed, maxFrames, printBoard, playEndless}, std::cout,
-                               std::cerr);
+            return RunAutoplay({playLevel, seed, maxFrames, printBoard, playEndless, playFile},
+                               std::cout, std::cerr);
         if (*play) {
-            PrepareGameScene(playLevel, seed,
-                             playEndless ? GlobalData::ENDLESS_MODE : GlobalData::PUZZLE_MODE);
+            if (!playFile.empty()) {
+                playFileLevel = LoadLevelFile(playFile, std::cerr);
+                if (!playFileLevel) return 1;
+                PrepareGameScene(1, seed, GlobalData::PUZZLE_MODE, &*playFileLevel);
+            } else {
+                PrepareGameScene(playLevel, seed,
+                                 playEndless ? GlobalData::ENDLESS_MODE : GlobalData::PUZZLE_MODE);
+            }
             options.startScene = "GameScene";
         }
         return RunGameApp(options);

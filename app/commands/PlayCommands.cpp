@@ -108,6 +108,16 @@ void PlayShots(PlaySession& session, const ReplayOptions& o, std::ostream& out) 
 
 }  // namespace
 
+std::optional<MapData> LoadLevelFile(const std::string& path, std::ostream& err) {
+    MapData data;
+    std::string error;
+    if (!data.LoadFromFile(path, error)) {
+        err << error << "\n";
+        return std::nullopt;
+    }
+    return data;
+}
+
 int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     if (o.endless) {
         PlaySession session(PlaySession::Endless{}, o.seed);
@@ -116,13 +126,8 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     }
     std::optional<MapData> custom;
     if (!o.levelFile.empty()) {
-        MapData data;
-        std::string error;
-        if (!data.LoadFromFile(o.levelFile, error)) {
-            err << error << "\n";
-            return 1;
-        }
-        custom = std::move(data);
+        custom = LoadLevelFile(o.levelFile, err);
+        if (!custom) return 1;
     }
     const int level = o.level.value_or(1);
     if (!custom && !LevelIsPlayable(level, err)) return 1;
@@ -138,8 +143,14 @@ int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) 
         out << ReportJson(session.Report(false)) << "\n";
         return 0;
     }
-    if (!LevelIsPlayable(o.level, err)) return 1;
-    PlaySession session(o.level, o.seed);
+    std::optional<MapData> custom;
+    if (!o.levelFile.empty()) {
+        custom = LoadLevelFile(o.levelFile, err);
+        if (!custom) return 1;
+    } else if (!LevelIsPlayable(o.level, err)) {
+        return 1;
+    }
+    PlaySession session(o.level, o.seed, std::move(custom));
     Autoplay::PlayLevel(session, o.maxFrames);
     out << ReportJson(session.Report(o.printBoard)) << "\n";
     return 0;

@@ -23,9 +23,15 @@ struct AutoplayOptions {
     uint64_t seed = 1;
     int64_t maxFrames = 200000;
     bool printBoard = false;
-    bool endless = false;  // an endless game in place of a level
+    bool endless = false;   // an endless game in place of a level
+    std::string levelFile;  // a level file to play in place of `level`
 };
 
+class MapData;
+
+// Reads a level file given on the command line; none, with one error line naming the file and
+// what was wrong, when it cannot be read or parsed.
+std::optional<MapData> LoadLevelFile(const std::string& path, std::ostream& err);
 // Plays the shots headless and prints the result; 1 when the level file cannot be read.
 int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err);
 // Lets the bot play the level headless and prints the result.

@@ -18,7 +18,8 @@
 
 using engine::Vector3;
 
-void PrepareGameScene(int level, uint64_t seed, GlobalData::GameMode mode) {
+void PrepareGameScene(int level, uint64_t seed, GlobalData::GameMode mode, const MapData* custom) {
+    GameplayController::LevelOverride = mode == GlobalData::ENDLESS_MODE ? nullptr : custom;
     GlobalData::SetCurrentLevel(mode == GlobalData::ENDLESS_MODE ? 1 : level);
     GlobalData::gameMode = mode;
     engine::Random::InitState(seed);

@@ -48,9 +48,10 @@ struct SessionReport {
 };
 
 // Makes loading "GameScene" start `level` in `mode` with the random source seeded (an endless
-// game starts at its first stage whatever the level).
-void PrepareGameScene(int level, uint64_t seed,
-                      GlobalData::GameMode mode = GlobalData::PUZZLE_MODE);
+// game starts at its first stage whatever the level); with `custom` (which must outlive the
+// scene), that level is played in its place.
+void PrepareGameScene(int level, uint64_t seed, GlobalData::GameMode mode = GlobalData::PUZZLE_MODE,
+                      const MapData* custom = nullptr);
 
 class PlaySession {
   public:
