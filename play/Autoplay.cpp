@@ -60,29 +60,104 @@ bool Alive(const Bubble* b) {
 
 }  // namespace
 
-double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int ceilingRow) {
+std::vector<Bubble*> PowerArea(IBubbleBoard& board, Vector3 at, int effectID) {
+    std::vector<Bubble*> area;
+    auto* list = board.GetBubbleList();
+    if (!list) return area;
+    const float R = Bubble::BUBBLE_RADIUS;
+    const float pitch = R - 0.06f;
+    // The band of whole rows, the column (or three) above, and the radius around the shot that
+    // each combination clears; the board's processes decide the real area.
+    int rowFrom = 1, rowTo = 0;
+    float columnHalf = -1, radius = -1;
+    switch (effectID) {
+        case 1:
+        case 9:
+            radius = 2.05f * R;
+            break;
+        case 2:
+            rowFrom = rowTo = 0;
+            break;
+        case 3:
+            radius = 2.05f * R;
+            rowFrom = -1, rowTo = 1;
+            break;
+        case 4:
+            columnHalf = 0.3f * R;
+            break;
+        case 5:
+            radius = 2.05f * R;
+            columnHalf = 1.05f * R;
+            break;
+        case 6:
+            rowFrom = -1, rowTo = 1;
+            columnHalf = 1.05f * R;
+            break;
+        case 8:
+            radius = 1.1f * R;
+            break;
+        case 10:
+            radius = 1.1f * R;
+            rowFrom = 0, rowTo = 1;
+            break;
+        case 12:
+            radius = 1.1f * R;
+            columnHalf = 0.3f * R;
+            break;
+        case 7:
+        case 11:
+        case 13:
+        case 14:
+            rowFrom = -3, rowTo = 3;
+            break;
+        case 15:
+            rowFrom = -4, rowTo = 4;
+            break;
+        default:
+            return area;
+    }
+    for (Bubble* b : *list) {
+        if (!Alive(b)) continue;
+        const Vector3 p = b->gameObject()->position();
+        const int rows = static_cast<int>(std::lround((p.y - at.y) / pitch));
+        const float dx = std::fabs(p.x - at.x);
+        const bool inBand = rows >= rowFrom && rows <= rowTo;
+        const bool inColumn = columnHalf >= 0 && dx <= columnHalf && rows >= 1 && rows <= 6;
+        const bool inRadius = radius >= 0 && engine::Vector2::Distance(p.xy(), at.xy()) <= radius;
+        const bool takes = BubbleKinds::Kind(b->ID).removable || (inColumn && b->effectID > 0);
+        if ((inBand || inColumn || inRadius) && takes) area.push_back(b);
+    }
+    return area;
+}
+
+double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int ceilingRow,
+                int effectID, int shotsLeft) {
     if (landing.lost) return -1000;
     if (landing.bumper) return -50;
     auto* list = board.GetBubbleList();
     if (!list) return 0;
     const float R = Bubble::BUBBLE_RADIUS;
-    // The bubbles the shot will sit beside once it snaps.
-    std::vector<Bubble*> touching;
-    for (Bubble* b : *list)
-        if (Alive(b) && engine::Vector2::Distance(b->gameObject()->position().xy(),
-                                                  landing.point.xy()) < R * 1.3f)
-            touching.push_back(b);
-    // The same-colour group the shot joins.
+    const double height = landing.point.y * 0.3;
     std::vector<Bubble*> group;
     std::unordered_set<const Bubble*> seen;
-    for (Bubble* t : touching)
-        if (t->ID == colour && seen.insert(t).second) group.push_back(t);
-    for (size_t i = 0; i < group.size(); ++i)
-        for (Bubble* n : group[i]->linkedBubbles)
-            if (Alive(n) && n->ID == colour && seen.insert(n).second) group.push_back(n);
-
-    const double height = landing.point.y * 0.3;
-    if (group.size() + 1 < 3) return (group.empty() ? -2.0 : 4.0) + height;
+    const bool power = effectID >= 1 && effectID <= 15;
+    if (power) {
+        group = PowerArea(board, landing.point, effectID);
+        seen.insert(group.begin(), group.end());
+    } else {
+        // The bubbles the shot will sit beside once it snaps, and the same-colour group it
+        // joins.
+        for (Bubble* b : *list)
+            if (Alive(b) && b->ID == colour &&
+                engine::Vector2::Distance(b->gameObject()->position().xy(), landing.point.xy()) <
+                    R * 1.3f &&
+                seen.insert(b).second)
+                group.push_back(b);
+        for (size_t i = 0; i < group.size(); ++i)
+            for (Bubble* n : group[i]->linkedBubbles)
+                if (Alive(n) && n->ID == colour && seen.insert(n).second) group.push_back(n);
+        if (group.size() + 1 < 3) return (group.empty() ? -2.0 : 4.0) + height;
+    }
 
     // What falls once the group has popped: everything no longer joined to the ceiling row or
     // to a cloud.
@@ -95,16 +170,22 @@ double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int cei
     for (size_t i = 0; i < frontier.size(); ++i)
         for (Bubble* n : frontier[i]->linkedBubbles)
             if (Alive(n) && !seen.count(n) && held.insert(n).second) frontier.push_back(n);
-    int dropped = 0, kids = 0;
-    for (Bubble* b : group)
+    int dropped = 0, kids = 0, badboons = 0, pluses = 0;
+    for (Bubble* b : group) {
         if (b->subID == BubbleIDs::SUB_KID) ++kids;
+        // A badboon takes two shots when it pops, not when it drops.
+        if (b->subID == BubbleIDs::SUB_BADBOON) ++badboons;
+        if (b->subID == BubbleIDs::SUB_PLUS) ++pluses;
+    }
     for (Bubble* b : *list)
         if (Alive(b) && !seen.count(b) && !held.count(b)) {
             ++dropped;
             if (b->subID == BubbleIDs::SUB_KID) ++kids;
         }
+    // Two shots are worth about one good pop each; the last ones are worth the level.
+    const double badboonCost = shotsLeft - 2 * badboons + 2 * pluses <= 0 ? 5000.0 : 45.0;
     return 20.0 + 10.0 * static_cast<double>(group.size()) + 25.0 * dropped + 1000.0 * kids +
-           height;
+           height - badboonCost * badboons + 30.0 * pluses;
 }
 
 Choice Choose(PlaySession& session) {
@@ -124,15 +205,23 @@ Choice Choose(PlaySession& session) {
         ceilingY = endless->highestBubblePos + Bubble::BUBBLE_RADIUS;
         ceilingRow = endless->_currentRowCount - 1;
     }
-    std::vector<std::pair<int, bool>> colours{{gc->_loadedBubble->ID, false}};
-    if (gc->_waitingBubble && gc->_waitingBubble->ID != gc->_loadedBubble->ID)
-        colours.push_back({gc->_waitingBubble->ID, true});
+    struct Candidate {
+        int colour, effect;
+        bool swap;
+    };
+    std::vector<Candidate> colours{{gc->_loadedBubble->ID, gc->_loadedBubble->effectID, false}};
+    if (gc->_waitingBubble && (gc->_waitingBubble->ID != gc->_loadedBubble->ID ||
+                               gc->_waitingBubble->effectID != gc->_loadedBubble->effectID))
+        colours.push_back({gc->_waitingBubble->ID, gc->_waitingBubble->effectID, true});
+    // The shots left after this one.
+    const int shotsLeft = gc->RemainingBubbles() - 1;
     for (float angle = 12.f; angle <= 168.f; angle += 0.75f) {
         const Landing landing = Follow(*board, start, angle, ceilingY);
-        for (auto [colour, swap] : colours) {
+        for (const Candidate& c : colours) {
             // A swap costs a little: keep the launcher order unless it clearly pays.
-            const double v = Evaluate(*board, landing, colour, ceilingRow) - (swap ? 3.0 : 0.0);
-            if (v > best.value) best = {angle, swap, v};
+            const double v = Evaluate(*board, landing, c.colour, ceilingRow, c.effect, shotsLeft) -
+                             (c.swap ? 3.0 : 0.0);
+            if (v > best.value) best = {angle, c.swap, v};
         }
     }
     return best;

@@ -26,7 +26,13 @@ struct Landing {
 Landing Follow(IBubbleBoard& board, engine::Vector3 start, float angleDegrees, float ceilingY);
 
 // How good landing a bubble of `colour` at `landing` is: kids freed, bubbles dropped and popped.
-double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int ceilingRow);
+// A shot of `colour` carrying the powers `effectID` (0 none) is worth what it pops and drops:
+// a power shot what its blast clears, a plain one its group; popping a badboon costs the
+// two shots it takes (and the level, when they are the last), a plus earns its two.
+double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int ceilingRow,
+                int effectID = 0, int shotsLeft = 99);
+// The bubbles a power shot landing at world point `at` would clear, by its combination.
+std::vector<Bubble*> PowerArea(IBubbleBoard& board, engine::Vector3 at, int effectID);
 
 struct Choice {
     float angle = 90;
