@@ -14,7 +14,7 @@
 #include "app/commands/PlayCommands.h"
 #include "app/commands/PrefsDump.h"
 #include "data/MapData.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/Application.h"
 #include "engine/Render.h"
 #include "play/ArrowController.h"
-#include "play/Autoplay.h"
+#include "app/session/Autoplay.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 #include "tests/board/BoardFixture.h"
 
 using board_test::BoardFixture;

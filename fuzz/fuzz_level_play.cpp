@@ -10,7 +10,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "fuzz/ScratchFolder.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 namespace {
 

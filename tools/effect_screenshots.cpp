@@ -15,7 +15,7 @@
 #include "features/Effect.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 namespace {
 

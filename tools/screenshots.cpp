@@ -11,9 +11,9 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "play/Autoplay.h"
+#include "app/session/Autoplay.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : LR_SOURCE_DIR "/docs";

@@ -9,8 +9,8 @@
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Files.h"
-#include "play/Autoplay.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/Autoplay.h"
+#include "app/session/PlaySession.h"
 
 namespace {
 

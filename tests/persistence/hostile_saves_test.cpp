@@ -13,7 +13,7 @@
 #include "engine/SettingsStore.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 #include "tests/data/TempFolder.h"
 #include "tests/play/PlayFixture.h"
 

@@ -2,7 +2,7 @@
 // that holds a badboon by the shots it would take.
 #include <gtest/gtest.h>
 
-#include "play/Autoplay.h"
+#include "app/session/Autoplay.h"
 #include "tests/board/BoardFixture.h"
 
 using board_test::BoardFixture;

@@ -11,7 +11,7 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "board/BubbleBoard.h"
 #include "features/Bubble.h"
-#include "play/Autoplay.h"
+#include "app/session/Autoplay.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

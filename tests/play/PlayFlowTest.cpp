@@ -13,7 +13,7 @@
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 #include "scenes/GameSceneController.h"
 #include "tests/play/PlayFixture.h"
 

@@ -7,7 +7,7 @@
 #include "engine/Render.h"
 #include "features/Bubble.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/play/PlayFixture.h"
 

@@ -1,4 +1,4 @@
-#include "play/Autoplay.h"
+#include "app/session/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "data/BubbleKinds.h"
 #include "features/Bubble.h"
 #include "play/GameplayController.h"
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 using engine::Vector3;
 

@@ -1,4 +1,4 @@
-#include "play/headless/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 #include <cmath>
 
