@@ -66,6 +66,9 @@ class Bubble : public engine::Component {
     bool isInSpecialList = false;
     bool isBounced = false;
     bool isForceKill = false;
+    // Set once the bubble's ending has reported its points: an ending started but not yet
+    // scored (a pop still waiting for its turn) is what the forecast of a won level adds.
+    bool pointsGiven = false;
     std::vector<Bubble*> linkedBubbles;
     std::vector<Bubble*> linkedSpecialList;
     std::vector<Bubble*> ChainList;
@@ -131,6 +134,8 @@ class Bubble : public engine::Component {
     engine::Sequence Kill(engine::Vector3 lowest, int killLength);
     engine::Sequence Drop(engine::Vector3 lowest, int dropLength);
     engine::Sequence ShootUp(int point);
+    // The points of this bubble popped, or dropped when `isUnlink`, at the controller's streaks
+    // now (Scoring::PoppedPoints / DroppedPoints); the position and count do not change them.
     int CalculatePoint(engine::Vector3 lowest, bool isUnlink, int count);
     void DisconnectBubble(bool isKilled);
     engine::Sequence Defrost(int newID);
@@ -143,6 +148,8 @@ class Bubble : public engine::Component {
     void ActiveSunFireEffect();
 
   private:
+    // Hands the points of this bubble's ending to the controller, once.
+    void GivePoints(int points);
     // The visual sequence of a bubble carrying lantern powers (or the rainbow) as it pops: its
     // combination's PowerTimeline, played beat by beat.
     engine::Sequence PowerSequence();

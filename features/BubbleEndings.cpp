@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "features/Bubble.h"
 #include "features/BubblePlay.h"
+#include "features/BubblePoints.h"
 #include "features/Effect.h"
 #include "features/FeatureCalls.h"
 #include "features/Kid.h"
@@ -64,13 +65,14 @@ void Bubble::HideAllPart() {
 
 int Bubble::CalculatePoint(Vector3 /*lowest*/, bool isUnlink, int /*count*/) {
     const bool kid = subID == BubbleIDs::SUB_KID;
-    if (isUnlink) {
-        const int D = gameplayController ? gameplayController->ShootDropedCount() : 0;
-        return D * 40 + (kid ? 510 : 20);
-    }
-    const int S = gameplayController ? gameplayController->ShootScoredCount() : 0;
-    if (S > 7) return kid ? 570 : 70;
-    return S * 10 - 10 + (kid ? 510 : 10);
+    const IBubblePlay* gc = gameplayController;
+    if (isUnlink) return Scoring::DroppedPoints(gc ? gc->ShootDropedCount() : 0, kid);
+    return Scoring::PoppedPoints(gc ? gc->ShootScoredCount() : 0, kid);
+}
+
+void Bubble::GivePoints(int points) {
+    pointsGiven = true;
+    if (gameplayController) gameplayController->GiveBubblePoint(points);
 }
 
 engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
@@ -78,8 +80,7 @@ engine::Sequence Bubble::Kill(Vector3 lowest, int killLength) {
     isMoving = false;
     markedToKill = true;
     co_await engine::Wait(static_cast<float>(dieDelayCount) * 0.05f);
-    const int points = CalculatePoint(lowest, false, killLength);
-    if (gc) gc->GiveBubblePoint(points);
+    GivePoints(CalculatePoint(lowest, false, killLength));
 
     if (ID == BubbleIDs::DEATH) {
         if (gc && gc->KidsLeftToRescue()) {
@@ -265,7 +266,6 @@ engine::Rigidbody2D* Bubble::TakeBody(float angularDrag) {
 }
 
 engine::Sequence Bubble::Drop(Vector3 lowest, int dropLength) {
-    IBubblePlay* gc = gameplayController;
     isMoving = false;
     markedToKill = true;
     if (subID == BubbleIDs::SUB_KID) {
@@ -278,8 +278,7 @@ engine::Sequence Bubble::Drop(Vector3 lowest, int dropLength) {
     } else if (IsSmoke() && ShowingPart && ShowingPart->childCount() > 0) {
         ShowingPart->GetChild(0)->SetActive(false);
     }
-    const int points = CalculatePoint(lowest, true, dropLength);
-    if (gc) gc->GiveBubblePoint(points);
+    GivePoints(CalculatePoint(lowest, true, dropLength));
     m_transform->SetParent(nullptr, true);
     // The force acts for one 0.02 s physics step on a body of mass 1: a small hop, then the fall.
     TakeBody(0.12f)->AddForce(
@@ -304,10 +303,9 @@ engine::Sequence Bubble::Drop(Vector3 lowest, int dropLength) {
 }
 
 engine::Sequence Bubble::ShootUp(int point) {
-    IBubblePlay* gc = gameplayController;
     FeatureCalls::Shoot();
     isMoving = true;
-    if (gc) gc->GiveBubblePoint(point);
+    GivePoints(point);
     m_transform->SetParent(nullptr, true);
     const bool endless = GlobalData::gameMode == GlobalData::ENDLESS_MODE;
     const engine::Vector2 force = endless ? engine::Vector2(engine::Random::Range(-100.f, 150.f),

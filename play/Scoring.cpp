@@ -23,15 +23,6 @@ float StarBarScale(int score, const std::array<int, 3>& targets, float current) 
     return s;
 }
 
-int PoppedPoints(int s, bool kid) {
-    if (s > 7) return kid ? 570 : 70;
-    return s * 10 - 10 + (kid ? 510 : 10);
-}
-
-int DroppedPoints(int d, bool kid) {
-    return d * 40 + (kid ? 510 : 20);
-}
-
 }  // namespace Scoring
 
 namespace Scoring {

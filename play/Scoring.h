@@ -1,9 +1,11 @@
 // The scoring rules of play as plain functions: stars for a final score, where the star marks
-// sit on the bar, how far the bar fills, the points a popped or dropped bubble is worth, and
-// the keys a won level writes.
+// sit on the bar and how far the bar fills. The points of one bubble are the bubble's own rules
+// (features/BubblePoints.h), which this header brings along.
 #pragma once
 
 #include <array>
+
+#include "features/BubblePoints.h"
 
 namespace Scoring {
 
@@ -14,11 +16,6 @@ float StarMarkX(int i, const std::array<int, 3>& targets);
 // Target fill of the star bar for a score: runs a little ahead of it and is full a little above
 // the third threshold. Keeps `current` when the third threshold is 0.
 float StarBarScale(int score, const std::array<int, 3>& targets, float current);
-// Points of one bubble: popped from the scoring streak S, dropped from the dropping streak D.
-int PoppedPoints(int shootScoredCount, bool kid);
-int DroppedPoints(int shootDropedCount, bool kid);
-// Points of every bubble thrown up at victory.
-inline constexpr int SHOOT_UP_POINTS = 500;
 inline constexpr int LAST_LEVEL = 300;
 
 }  // namespace Scoring
