@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "persistence/PlayerPrefs.h"
+#include "persistence/WinRecord.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/SceneRegistry.h"
@@ -106,6 +107,8 @@ int RunIn(engine::Platform& platform, const AppOptions& options) {
 }  // namespace
 
 int RunGameApp(const AppOptions& options) {
+    // A win whose progress was saved but whose coins a crash kept from the balance gets them now.
+    WinRecord::ApplyPendingCoinGrant();
     const std::string art = engine::Application::AssetsPath() + "/art";
     if (engine::Sprites::LoadFolder(art) == 0) {
         std::cerr << "lantern-rescue: no sprites in " << art << " (expected the game's .svg art)\n";

@@ -81,6 +81,11 @@ void SettingsStore::SetInt(const std::string& key, int value) {
     Save();
 }
 
+void SettingsStore::SetInts(std::initializer_list<std::pair<std::string, int>> values) {
+    for (const auto& [key, value] : values) _values[key] = value;
+    Save();
+}
+
 void SettingsStore::DeleteKey(const std::string& key) {
     if (_values.erase(key)) Save();
 }

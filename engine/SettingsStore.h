@@ -4,8 +4,10 @@
 // before the first write.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -16,6 +18,8 @@ class SettingsStore {
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
+    // Sets every pair in one durable write: after a crash either all of them are kept or none.
+    void SetInts(std::initializer_list<std::pair<std::string, int>> values);
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
 

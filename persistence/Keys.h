@@ -38,9 +38,17 @@ inline constexpr KeySpec ENDLESS_HIGH_SCORE{"EndlessHighScore", Store::PlayerPre
 inline constexpr KeySpec RATED{"Rated", Store::PlayerPrefs, Type::Bool, 0, false};
 inline constexpr KeySpec AUDIO_ENABLE{"AudioEnable", Store::PlayerPrefs, Type::Bool, 1, false};
 inline constexpr KeySpec MUSIC_ENABLE{"MusicEnable", Store::PlayerPrefs, Type::Bool, 1, false};
+// The coin reward of the last win, written in the same flush as its progress (WinRecord.h): the
+// grant's serial number and its coins.
+inline constexpr KeySpec WIN_COIN_GRANT{"WinCoinGrant", Store::PlayerPrefs, Type::Int32, 0, false};
+inline constexpr KeySpec WIN_COIN_GRANT_COINS{"WinCoinGrantCoins", Store::PlayerPrefs, Type::Int32,
+                                              0, false};
 
 // --- Engine settings store -------------------------------------------------------------------
 inline constexpr KeySpec COIN{"coin", Store::Settings, Type::Int32, 0, false};
+// The serial of the last win's coin grant already added to "coin".
+inline constexpr KeySpec WIN_COIN_GRANT_APPLIED{"WinCoinGrantApplied", Store::Settings, Type::Int32,
+                                                0, false};
 // Booster counts, in the order of Configurations::BoosterItem.
 inline constexpr KeySpec RAINBOW{"rainbow", Store::Settings, Type::Int32, 0, false};
 inline constexpr KeySpec SUPERAIM{"superaim", Store::Settings, Type::Int32, 0, false};
@@ -59,7 +67,7 @@ inline constexpr KeySpec PROMO_DRAGONEGG{"Promo_DragonEgg", Store::Settings, Typ
 inline constexpr std::array<KeySpec, 7> BOOSTER_COUNTS = {
     RAINBOW, SUPERAIM, SUPERSWAP, DRAGONEGG, ANTIBADBOON, ANTIDEATH, ANTILATERNDRAIN};
 
-inline constexpr std::array<KeySpec, 21> ALL = {LEVEL_UNLOCKED,
+inline constexpr std::array<KeySpec, 24> ALL = {LEVEL_UNLOCKED,
                                                 LEVEL_STAR,
                                                 LEVEL_HIGH_SCORE,
                                                 LAST_VISITED_LEVEL,
@@ -67,7 +75,10 @@ inline constexpr std::array<KeySpec, 21> ALL = {LEVEL_UNLOCKED,
                                                 RATED,
                                                 AUDIO_ENABLE,
                                                 MUSIC_ENABLE,
+                                                WIN_COIN_GRANT,
+                                                WIN_COIN_GRANT_COINS,
                                                 COIN,
+                                                WIN_COIN_GRANT_APPLIED,
                                                 RAINBOW,
                                                 SUPERAIM,
                                                 SUPERSWAP,

@@ -1,0 +1,55 @@
+#include "persistence/WinRecord.h"
+
+#include <algorithm>
+
+#include "engine/SettingsStore.h"
+#include "persistence/Keys.h"
+#include "persistence/PlayerPrefs.h"
+
+using Utilities::PlayerPrefs;
+
+namespace WinRecord {
+namespace {
+
+std::function<void()>& Checkpoint() {
+    static std::function<void()> checkpoint;
+    return checkpoint;
+}
+
+}  // namespace
+
+void Store(const Win& win, bool grantCoins) {
+    PlayerPrefs::SetInt(Keys::LevelHighScore(win.level), win.bestScore);
+    const int stored = PlayerPrefs::GetInt(Keys::LevelStar(win.level), 0);
+    PlayerPrefs::SetInt(Keys::LevelStar(win.level), std::max(stored, win.stars));
+    if (grantCoins) {
+        const int last = std::max(
+            PlayerPrefs::GetInt(Keys::Name(Keys::WIN_COIN_GRANT)),
+            engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::WIN_COIN_GRANT_APPLIED), 0));
+        PlayerPrefs::SetInt(Keys::Name(Keys::WIN_COIN_GRANT), last + 1);
+        PlayerPrefs::SetInt(Keys::Name(Keys::WIN_COIN_GRANT_COINS), win.coins);
+    }
+    if (win.unlockLevel > 0) {
+        PlayerPrefs::SetBool(Keys::LevelUnlocked(win.unlockLevel), true);
+        PlayerPrefs::Flush();
+    }
+    PlayerPrefs::Flush();
+    if (Checkpoint()) Checkpoint()();
+    ApplyPendingCoinGrant();
+}
+
+void ApplyPendingCoinGrant() {
+    engine::SettingsStore& settings = engine::SettingsStore::Instance();
+    const int serial = PlayerPrefs::GetInt(Keys::Name(Keys::WIN_COIN_GRANT));
+    const std::string applied = Keys::Name(Keys::WIN_COIN_GRANT_APPLIED);
+    if (serial <= settings.GetInt(applied, 0)) return;
+    const std::string coin = Keys::Name(Keys::COIN);
+    const int coins = PlayerPrefs::GetInt(Keys::Name(Keys::WIN_COIN_GRANT_COINS));
+    settings.SetInts({{coin, settings.GetInt(coin, 0) + coins}, {applied, serial}});
+}
+
+void SetCheckpoint(std::function<void()> checkpoint) {
+    Checkpoint() = std::move(checkpoint);
+}
+
+}  // namespace WinRecord
