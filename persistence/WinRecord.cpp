@@ -1,6 +1,7 @@
 #include "persistence/WinRecord.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/SettingsStore.h"
 #include "persistence/Keys.h"
@@ -45,7 +46,10 @@ void ApplyPendingCoinGrant() {
     if (serial <= settings.GetInt(applied, 0)) return;
     const std::string coin = Keys::Name(Keys::COIN);
     const int coins = PlayerPrefs::GetInt(Keys::Name(Keys::WIN_COIN_GRANT_COINS));
-    settings.SetInts({{coin, settings.GetInt(coin, 0) + coins}, {applied, serial}});
+    // A balance at the counter's limit stays there instead of wrapping negative.
+    const int64_t balance = int64_t{settings.GetInt(coin, 0)} + coins;
+    settings.SetInts({{coin, static_cast<int>(std::clamp<int64_t>(balance, INT32_MIN, INT32_MAX))},
+                      {applied, serial}});
 }
 
 void SetCheckpoint(std::function<void()> checkpoint) {

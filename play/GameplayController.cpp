@@ -380,6 +380,7 @@ void GameplayController::AnnounceVictory() {
     if (GlobalData::gameMode == GlobalData::ENDLESS_MODE) return;
     gameEnded = true;
     if (gameSceneController) gameSceneController->SetPauseInteractable(false);
+    StoreForecastVictory();
     StartSequence(StartVictorySequence());
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardPlay.h"
@@ -233,8 +234,22 @@ class GameplayController : public engine::Component,
     // Kill, drop and throw-up sequences of bubbles that are still running (the headless driver
     // waits for them before it takes the next shot).
     int RunningEndings() const { return _runningEndings; }
-    // Writes the won level's best score, stars and the next level's unlock; returns the stars.
-    int StoreVictory();
+    // The score the victory sequence will end with, foreseen the moment the level is won: the
+    // score now, the points of every pop and drop still to report (the lists and the endings
+    // started but not scored), the victory's drop of the board and SHOOT_UP_POINTS for each
+    // bubble it will throw up. Once the level has ended no shot resolves, so the streak counters,
+    // the lists and the launcher no longer change but through what this counts.
+    int ForecastVictoryScore() const;
+    // The bubbles the victory drops: every one still on the board, last of the board's list first.
+    std::vector<Bubble*> VictoryDropBubbles() const;
+    // How many bubbles the victory will throw up: the queue and the loaded and waiting slots, after
+    // the supply changes of badboon and plus bubbles whose pops are still to come.
+    int ForecastThrowUps() const;
+    // Writes the won level's result for `score` (best score, stars, the next level's unlock) and
+    // flushes it; with `grantCoins`, the coin reward too, in the same flush. Returns the stars.
+    int StoreVictory(int score, bool grantCoins);
+    // The coins the win granted when it was announced; the win popup counts them up.
+    int VictoryCoins() const { return _victoryCoins; }
     // The win or lose popup is up: the level's end sequence has finished.
     bool EndPopupShown = false;
 
@@ -309,7 +324,12 @@ class GameplayController : public engine::Component,
     void Burst(const std::string& templ, engine::SceneObject* at);
     engine::Sequence CountUp(engine::Text* text, int to, float seconds, float delay);
     void PlayLook(engine::Animator* anim, const std::string& clip);
+    // Makes the win durable as it is announced, with the score the sequence will end with.
+    void StoreForecastVictory();
     int _runningEndings = 0;
+    // Every pop (false) and drop (true) the lists started, for the ones not yet scored.
+    std::vector<std::pair<Bubble*, bool>> _startedEndings;
+    int _victoryCoins = 0, _coinsBeforeVictory = 0;
     engine::Sequence IntroPhase2();
     engine::Sequence TenMovesLeftBanner();
     engine::Sequence SuperAimRecolour(Bubble* loaded);

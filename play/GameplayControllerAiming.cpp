@@ -228,7 +228,8 @@ engine::Sequence GameplayController::WaitThrow(Vector3 p) {
 }
 
 void GameplayController::ShootBubble(Vector3 pos) {
-    if (!_loadedBubble || _loadedBubble->isMoving || shootDelay > 0 ||
+    // A throw released as the level ends stays in the launcher: the victory throws it up.
+    if (gameEnded || !_loadedBubble || _loadedBubble->isMoving || shootDelay > 0 ||
         (_bubbleBoard && _bubbleBoard->IsMoving()))
         return;
     if (touchableArea) touchableArea->enabled = false;
@@ -316,6 +317,13 @@ int GameplayController::onBubbleMove(Vector3 position, Bubble* b) {
     // pops where it is and ends the turn.
     const bool fellBack = position.y < BotWall - R / 2 && b && b->isBounced;
     const bool leftField = position.y < SlotPosition(LoadedPosition).y - R;
+    if ((fellBack || leftField) && gameEnded) {
+        // Once the level has ended a stray shot scores nothing: it leaves, as the end hides it.
+        b->isMoving = false;
+        std::erase(_flyingBubbles, b);
+        b->gameObject()->SetActive(false);
+        return 4;
+    }
     if (fellBack || leftField) {
         isShooting = false;
         NeedExecutingBubbleList = true;

@@ -31,6 +31,7 @@
 #include "features/TutorialController.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
+#include "persistence/WinRecord.h"
 #include "play/ArrowController.h"
 #include "play/Configurations.h"
 #include "play/GameManager.h"
@@ -85,6 +86,7 @@ engine::Sequence GameplayController::ExecuteBubbleLists() {
         Bubble* b = KillList[i];
         if (!b) continue;
         const bool last = i + 1 == KillList.size();
+        _startedEndings.emplace_back(b, false);
         StartSequence(TrackEnding(last ? b->Kill(lowest, killLength) : b->Kill({}, -1)));
     }
     KillList.clear();
@@ -102,6 +104,7 @@ engine::Sequence GameplayController::ExecuteBubbleLists() {
             Bubble* b = DropList[i];
             if (!b) continue;
             const bool last = i + 1 == DropList.size();
+            _startedEndings.emplace_back(b, true);
             StartSequence(TrackEnding(last ? b->Drop(anchor, dropLength) : b->Drop({}, -1)));
         }
     }
@@ -266,15 +269,9 @@ engine::Sequence GameplayController::StartVictorySequence() {
     PlayCue("MamaHappy");
     BigCatState = 5;
     SetAnimation(5, stateIdx);
-    int boardCount = 0;
-    if (auto* list = _bubbleBoard ? _bubbleBoard->GetBubbleList() : nullptr) {
-        boardCount = static_cast<int>(list->size());
-        for (size_t i = list->size(); i-- > 0;) {
-            Bubble* b = (*list)[i];
-            if (b && b->gameObject()->activeInHierarchy() && !b->markedToKill)
-                StartSequence(TrackEnding(b->Drop({}, -1)));
-        }
-    }
+    const auto* list = _bubbleBoard ? _bubbleBoard->GetBubbleList() : nullptr;
+    const int boardCount = list ? static_cast<int>(list->size()) : 0;
+    for (Bubble* b : VictoryDropBubbles()) StartSequence(TrackEnding(b->Drop({}, -1)));
     if (boardCount > 0) co_await engine::Wait(static_cast<float>(boardCount) * 0.04f);
     if (_bubbleBoard) _bubbleBoard->ClearBubbleList();
 
@@ -303,31 +300,99 @@ engine::Sequence GameplayController::StartVictorySequence() {
         StartSequence(CountUp(txtWinTally, manager()->CurrentScore, 1.5f, 0.7f));
     co_await threeSecond;
 
-    const int stars = StoreVictory();
-    coinNum = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
+    GameManager* gm = manager();
+    const int stars = StoreVictory(gm ? gm->CurrentScore : 0, false);
+    // The reward is in the balance since the win was announced; the popup counts it up from
+    // the balance before it.
+    coinNum = _coinsBeforeVictory;
     if (coinNumber) coinNumber->text = std::to_string(coinNum);
     if (txtWinScore && manager())
         txtWinScore->text = Scoring::FormatThousands(manager()->CurrentScore);
     co_await zeroPointFive;
-    StartSequence(ShowWinMenuSequence(stars, stars));
+    StartSequence(ShowWinMenuSequence(stars, _victoryCoins));
 }
 
-int GameplayController::StoreVictory() {
+int GameplayController::StoreVictory(int score, bool grantCoins) {
     GameManager* gm = manager();
     if (!gm) return 0;
-    if (gm->CurrentHighScore < gm->CurrentScore) gm->CurrentHighScore = gm->CurrentScore;
-    const int stars = Scoring::StarsFor(gm->CurrentScore, gm->StarTargets);
+    const int stars = Scoring::StarsFor(score, gm->StarTargets);
     const int level = GlobalData::GetCurrentLevel();
-    Utilities::PlayerPrefs::SetInt(Keys::LevelHighScore(level), gm->CurrentHighScore);
-    const int stored = Utilities::PlayerPrefs::GetInt(Keys::LevelStar(level), 0);
-    Utilities::PlayerPrefs::SetInt(Keys::LevelStar(level), std::max(stored, stars));
-    if (level + 1 <= Scoring::LAST_LEVEL) {
-        Utilities::PlayerPrefs::SetBool(Keys::LevelUnlocked(level + 1), true);
-        Utilities::PlayerPrefs::Flush();
-        if (gameSceneController) gameSceneController->LevelUnlocked(level + 1);
-    }
-    Utilities::PlayerPrefs::Flush();
+    const bool unlock = level + 1 <= Scoring::LAST_LEVEL;
+    if (!grantCoins && gm->CurrentHighScore < score) gm->CurrentHighScore = score;
+    WinRecord::Store(
+        {level, std::max(gm->CurrentHighScore, score), stars, unlock ? level + 1 : 0, stars},
+        grantCoins);
+    if (unlock && gameSceneController) gameSceneController->LevelUnlocked(level + 1);
     return stars;
+}
+
+void GameplayController::StoreForecastVictory() {
+    _coinsBeforeVictory = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
+    _victoryCoins = StoreVictory(ForecastVictoryScore(), true);
+}
+
+std::vector<Bubble*> GameplayController::VictoryDropBubbles() const {
+    std::vector<Bubble*> out;
+    if (auto* list = _bubbleBoard ? _bubbleBoard->GetBubbleList() : nullptr)
+        for (size_t i = list->size(); i-- > 0;) {
+            Bubble* b = (*list)[i];
+            if (b && b->gameObject()->activeInHierarchy() && !b->markedToKill) out.push_back(b);
+        }
+    return out;
+}
+
+namespace {
+
+// The pops still to report their points, in the order they were started, then the kill list.
+template <typename F>
+void ForEachPendingPop(const std::vector<std::pair<Bubble*, bool>>& started,
+                       const std::vector<Bubble*>& killList, F&& f) {
+    for (const auto& [b, dropped] : started)
+        if (!dropped && !b->pointsGiven) f(b);
+    for (Bubble* b : killList)
+        if (b) f(b);
+}
+
+}  // namespace
+
+int GameplayController::ForecastVictoryScore() const {
+    GameManager* gm = manager();
+    if (!gm) return 0;
+    int score = gm->CurrentScore;
+    ForEachPendingPop(_startedEndings, KillList,
+                      [&](Bubble* b) { score += b->CalculatePoint({}, false, -1); });
+    for (const auto& [b, dropped] : _startedEndings)
+        if (dropped && !b->pointsGiven) score += b->CalculatePoint({}, true, -1);
+    for (Bubble* b : DropList)
+        if (b) score += b->CalculatePoint({}, true, -1);
+    for (Bubble* b : VictoryDropBubbles()) score += b->CalculatePoint({}, true, -1);
+    return score + Scoring::SHOOT_UP_POINTS * ForecastThrowUps();
+}
+
+int GameplayController::ForecastThrowUps() const {
+    // The supply changes as ReduceShootTrigger and AddShootTrigger make them, taken before the
+    // victory puts the launcher bubbles back into the queue: a pop waits a fraction of a second,
+    // the victory first waits for the last kid to land and one second more. Their order among
+    // themselves matters only with fewer than two bubbles left.
+    int queue = static_cast<int>(lstQueueBubble.size());
+    int slots = (_loadedBubble ? 1 : 0) + (_waitingBubble ? 1 : 0);
+    int minus = minusAmount;
+    ForEachPendingPop(_startedEndings, KillList, [&](Bubble* b) {
+        if (b->isForceKill || b->effectID >= 1) return;
+        if (b->subID == BubbleIDs::SUB_BADBOON) {
+            if (queue >= 2) {
+                queue -= 2;
+            } else {
+                minus -= queue == 1 ? 1 : 2;
+                slots = queue == 1 ? std::max(0, slots - 1) : 0;
+                queue = 0;
+            }
+        } else if (b->subID == BubbleIDs::SUB_PLUS) {
+            minus += 2;
+            if (minus > 0) queue += 2;
+        }
+    });
+    return queue + slots;
 }
 
 engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin) {
@@ -339,10 +404,9 @@ engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin
     co_await zeroPointFive;
     PlayCue("Win");
     int shown = coinNum;
-    // A balance at the counter's limit stays there instead of wrapping negative.
+    // Stored with the win as it was announced; a balance at the counter's limit stays there.
     coinNum =
         static_cast<int>(std::clamp<int64_t>(int64_t{coinNum} + bonusCoin, INT32_MIN, INT32_MAX));
-    engine::SettingsStore::Instance().SetInt(Keys::Name(Keys::COIN), coinNum);
     if (gameSceneController) gameSceneController->ShowWinMenu();
     if (txtWinScore && manager())
         StartSequence(CountUp(txtWinScore, manager()->CurrentScore, 0.8f, 0.f));

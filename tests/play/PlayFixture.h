@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Render.h"
 #include "engine/SettingsStore.h"
+#include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "scenes/GameScene.h"
 
@@ -27,15 +29,40 @@ class PlayTest : public ::testing::Test {
         std::filesystem::remove_all(_dataDir);
         engine::Application::SetPersistentDataPath(_dataDir.string());
         engine::SettingsStore::Instance().Reload();
+        Utilities::PlayerPrefs::Unload();  // the save store loads from the fresh folder
         Utilities::PlayerPrefs::DeleteAll();
         GlobalData::gameMode = GlobalData::PUZZLE_MODE;
     }
     void TearDown() override {
         Utilities::PlayerPrefs::DeleteAll();
+        Utilities::PlayerPrefs::Unload();
         std::filesystem::remove_all(_dataDir);
     }
     std::filesystem::path _dataDir;
 };
+
+// What a won level left in the two save files, read back as the next run of the game reads
+// them: the save store unloaded and loaded again, the settings store reloaded.
+struct StoredWin {
+    int best = 0;
+    int stars = 0;
+    int coins = 0;
+    bool unlocked = false;
+    bool operator==(const StoredWin&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const StoredWin& w) {
+        return out << "{best " << w.best << ", stars " << w.stars << ", coins " << w.coins
+                   << ", unlocked " << w.unlocked << "}";
+    }
+};
+
+inline StoredWin ReadStoredWin(int level) {
+    Utilities::PlayerPrefs::Unload();
+    engine::SettingsStore::Instance().Reload();
+    return {Utilities::PlayerPrefs::GetInt(Keys::LevelHighScore(level)),
+            Utilities::PlayerPrefs::GetInt(Keys::LevelStar(level)),
+            engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0),
+            Utilities::PlayerPrefs::GetBool(Keys::LevelUnlocked(level + 1))};
+}
 
 // A level from rows of text, the ceiling row first. Each character is one cell of the row:
 // b r y g blue, red, yellow, green; B R Y G the same holding a kid; # metal; . empty.

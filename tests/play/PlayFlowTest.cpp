@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
+#include "data/BubbleIDs.h"
 #include "engine/Animation.h"
 #include "engine/World.h"
 #include "features/Bubble.h"
@@ -62,7 +64,10 @@ TEST_F(PlayFlowTest, SwappingTwiceRestoresTheOrderAndAPowerStaysOnTheLoadedSlot)
     GameplayController* gc = s.controller();
     Bubble* first = gc->_loadedBubble;
     Bubble* second = gc->_waitingBubble;
-    first->effectID = 1;  // a fire power put on the loaded bubble
+    // A fire power put on the loaded bubble by the operation the lanterns use (the lantern panel
+    // itself is not built yet).
+    first->UpdateEffectID(BubbleIDs::FIRE);
+    ASSERT_EQ(first->effectID, BubbleIDs::POWER_FIRE);
 
     s.TapSwap();
     ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 120));
@@ -176,21 +181,54 @@ TEST_F(PlayFlowTest, TheRescueCounterFollowsTheKidHalfASecondAfterTheBoardCounts
     EXPECT_TRUE(s.RunUntil([&] { return gm->isCompleted; }, 600));
 }
 
-TEST_F(PlayFlowTest, AWinThrowsUpTheRestAndStoresScoreStarsAndUnlock) {
+TEST_F(PlayFlowTest, AWinThrowsUpTheRestAndItsScoreStarsUnlockAndCoinsReachTheFiles) {
+    engine::SettingsStore::Instance().SetInt(Keys::Name(Keys::COIN), 40);
     PlaySession s(1, 5, LevelFromRows(kKidRows, 5, 0, 0));
     ASSERT_TRUE(s.WaitForStart());
     ASSERT_TRUE(s.PlayShot(90));
     ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
     EXPECT_EQ(s.Result(), "win");
     GameManager* gm = s.manager();
-    // Four bubbles were left (loaded, waiting and two queued): 500 points each.
-    EXPECT_GE(gm->CurrentScore, 4 * 500);
     EXPECT_EQ(s.controller()->RemainingBubbles(), 0);
-    EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelHighScore(1)), gm->CurrentScore);
-    EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelStar(1)), s.Stars());
-    EXPECT_TRUE(Utilities::PlayerPrefs::GetBool(Keys::LevelUnlocked(2)));
     EXPECT_EQ(s.controller()->skeAnim->currentName(), "thang");
     EXPECT_TRUE(GameSceneController::instance->WinMenu->activeSelf());
+    EXPECT_EQ(s.controller()->coinNumber->text, std::to_string(40 + s.Stars()));
+    const StoredWin want{gm->CurrentScore, s.Stars(), 40 + s.Stars(), true};
+    EXPECT_EQ(ReadStoredWin(1), want);
+}
+
+// Two wins of one level: the first throws up four bubbles, the second one. Each thrown bubble is
+// worth 500; the stored best score and stars are the first win's, read at the second's start.
+TEST_F(PlayFlowTest, ASecondLowerWinKeepsTheBestScoreAndStarsAndAddsItsCoins) {
+    const std::array<int, 3> stars{1000, 2000, 2500};
+    auto win = [&](int moves, int wantStars) {
+        PlaySession s(1, 5, LevelFromRows(kKidRows, moves, 0, 0, stars));
+        EXPECT_TRUE(s.WaitForStart());
+        const int storedBest = s.manager()->CurrentHighScore;
+        EXPECT_TRUE(s.PlayShot(90));
+        EXPECT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
+        EXPECT_EQ(s.Result(), "win");
+        EXPECT_EQ(s.Stars(), wantStars) << s.manager()->CurrentScore;
+        return std::pair{storedBest, s.manager()->CurrentScore};
+    };
+    const auto [bestBeforeFirst, first] = win(5, 3);
+    EXPECT_EQ(bestBeforeFirst, 0);
+    EXPECT_EQ(ReadStoredWin(1), (StoredWin{first, 3, 3, true}));
+    const auto [bestBeforeSecond, second] = win(2, 1);
+    EXPECT_EQ(bestBeforeSecond, first) << "the stored best is read when the level starts";
+    EXPECT_EQ(first - second, 3 * 500);
+    EXPECT_EQ(ReadStoredWin(1), (StoredWin{first, 3, 3 + 1, true}));
+}
+
+TEST_F(PlayFlowTest, WinningTheLastLevelUnlocksNoFurtherLevel) {
+    PlaySession s(300, 5, LevelFromRows(kKidRows, 5, 0, 0));
+    ASSERT_TRUE(s.WaitForStart());
+    ASSERT_TRUE(s.PlayShot(90));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
+    EXPECT_EQ(s.Result(), "win");
+    Utilities::PlayerPrefs::Unload();
+    EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelStar(300)), s.Stars());
+    EXPECT_FALSE(Utilities::PlayerPrefs::HasKey(Keys::LevelUnlocked(301)));
 }
 
 TEST_F(PlayFlowTest, RunningOutLosesAfterTheDeclinedOfferAndStoresNothing) {
@@ -205,31 +243,6 @@ TEST_F(PlayFlowTest, RunningOutLosesAfterTheDeclinedOfferAndStoresNothing) {
     EXPECT_TRUE(GameSceneController::instance->LoseMenu->activeSelf());
     EXPECT_FALSE(Utilities::PlayerPrefs::HasKey(Keys::LevelStar(1)));
     EXPECT_FALSE(Utilities::PlayerPrefs::HasKey(Keys::LevelUnlocked(2)));
-}
-
-TEST_F(PlayFlowTest, VictoryKeysKeepTheBestAndStopAtTheLastLevel) {
-    struct Case {
-        int level, storedStars, storedBest, score;
-        int wantStars, wantBest;
-        bool unlock;
-    };
-    for (const Case c : {Case{12, 0, 0, 4000, 3, 4000, true}, Case{12, 3, 9000, 500, 3, 9000, true},
-                         Case{300, 0, 0, 3999, 2, 3999, false}}) {
-        Utilities::PlayerPrefs::DeleteAll();
-        engine::World world;
-        auto* root = world.CreateObject("GameSceneController");
-        auto* gm = root->AddComponent<GameManager>();
-        auto* gc = root->AddComponent<GameplayController>();
-        GlobalData::SetCurrentLevel(c.level);
-        if (c.storedStars) Utilities::PlayerPrefs::SetInt(Keys::LevelStar(c.level), c.storedStars);
-        gm->CurrentHighScore = c.storedBest;
-        gm->CurrentScore = c.score;
-        gm->StarTargets = {1000, 2000, 4000};
-        gc->StoreVictory();
-        EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelStar(c.level)), c.wantStars) << c.level;
-        EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Keys::LevelHighScore(c.level)), c.wantBest);
-        EXPECT_EQ(Utilities::PlayerPrefs::HasKey(Keys::LevelUnlocked(c.level + 1)), c.unlock);
-    }
 }
 
 TEST_F(PlayFlowTest, ATapDuringTheIntroPanSkipsToTheReadyGoBanner) {
