@@ -28,6 +28,14 @@ TEST(Random, FloatRangeIncludesBothEnds) {
         ASSERT_GE(v, 1.f);
         ASSERT_LE(v, 2.f);
     }
+    // A float draw has 2^24 steps; these seeds' first draws are the lowest and the highest, so
+    // both ends must come out exactly (one in 16 million draws hits each).
+    Random::InitState(15115159);
+    EXPECT_EQ(Random::Range(1.f, 2.f), 1.f);
+    Random::InitState(8280086);
+    EXPECT_EQ(Random::Range(1.f, 2.f), 2.f);
+    Random::InitState(8280086);
+    EXPECT_EQ(Random::Value(), 1.f);
 }
 
 TEST(Random, SameSeedGivesSameDraws) {

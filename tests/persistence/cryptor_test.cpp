@@ -17,7 +17,24 @@ TEST(SimpleEncryptDecrypt, RoundTripsAndCarriesTheMarkerAndFiller) {
         for (char c : filler)
             EXPECT_NE(SimpleEncryptDecrypt::tempTextList.find(c), std::string::npos);
     }
-    EXPECT_EQ(SimpleEncryptDecrypt::tempTextList.size(), 53u);
+}
+
+// The filler is drawn at random, so each character it may hold is tried here as the whole
+// filler: one that Base64 or the padding count could take for its own (such as "=") would not
+// come back.
+TEST(SimpleEncryptDecrypt, EveryFillerCharacterComesOff) {
+    for (const std::string text : {"a", "ab", "abc"}) {
+        const std::string scrambled = SimpleEncryptDecrypt::Encrypt(text);
+        const int padding = SimpleEncryptDecrypt::GetTotalEqualAtEnd(scrambled);
+        const std::string stripped = SimpleEncryptDecrypt::RemoveEqualAtEnd(scrambled);
+        const std::string base64 = stripped.substr(10, stripped.size() - 15);
+        for (char c : SimpleEncryptDecrypt::tempTextList) {
+            const std::string filler(5, c);
+            const std::string made = SimpleEncryptDecrypt::AppendEqualAtEnd(
+                SimpleEncryptDecrypt::tempTextBegin + filler + base64 + filler, padding);
+            EXPECT_EQ(SimpleEncryptDecrypt::Decrypt(made), text) << "filler " << c;
+        }
+    }
 }
 
 TEST(SimpleEncryptDecrypt, TextsItDidNotMakeComeBackUnchanged) {
