@@ -18,6 +18,7 @@
 #include "features/Effect.h"
 #include "features/TutorialController.h"
 #include "persistence/Cryptor.h"
+#include "persistence/WinRecord.h"
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
@@ -108,6 +109,8 @@ FirstValues& GameStatics() {
             .Keep(Cryptor::tempTextEndLength)
             .Keep(Cryptor::tempTextList)
             .Keep(Cryptor::deep);
+        // The test hook inside storing a win.
+        v.Keep(WinRecord::checkpoint);
         return v;
     }();
     return statics;

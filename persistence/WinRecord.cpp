@@ -10,15 +10,6 @@
 using Utilities::PlayerPrefs;
 
 namespace WinRecord {
-namespace {
-
-std::function<void()>& Checkpoint() {
-    static std::function<void()> checkpoint;
-    return checkpoint;
-}
-
-}  // namespace
-
 void Store(const Win& win, bool grantCoins) {
     PlayerPrefs::SetInt(Keys::LevelHighScore(win.level), win.bestScore);
     const int stored = PlayerPrefs::GetInt(Keys::LevelStar(win.level), 0);
@@ -35,7 +26,7 @@ void Store(const Win& win, bool grantCoins) {
         PlayerPrefs::Flush();
     }
     PlayerPrefs::Flush();
-    if (Checkpoint()) Checkpoint()();
+    if (checkpoint) checkpoint();
     ApplyPendingCoinGrant();
 }
 
@@ -50,10 +41,6 @@ void ApplyPendingCoinGrant() {
     const int64_t balance = int64_t{settings.GetInt(coin, 0)} + coins;
     settings.SetInts({{coin, static_cast<int>(std::clamp<int64_t>(balance, INT32_MIN, INT32_MAX))},
                       {applied, serial}});
-}
-
-void SetCheckpoint(std::function<void()> checkpoint) {
-    Checkpoint() = std::move(checkpoint);
 }
 
 }  // namespace WinRecord

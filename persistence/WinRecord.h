@@ -32,6 +32,6 @@ void Store(const Win& win, bool grantCoins);
 void ApplyPendingCoinGrant();
 
 // Called between the save store's flush and the coin write (tests stop the process there).
-void SetCheckpoint(std::function<void()> checkpoint);
+inline std::function<void()> checkpoint;
 
 }  // namespace WinRecord

@@ -28,7 +28,7 @@ class WinRecordTest : public ::testing::Test {
     }
     void TearDown() override {
         PlayerPrefs::SetFlushCheckpoint(nullptr);
-        WinRecord::SetCheckpoint(nullptr);
+        WinRecord::checkpoint = nullptr;
         PlayerPrefs::Unload();
         engine::Application::SetPersistentDataPath(_previousData);
         engine::SettingsStore::Instance().Reload();
@@ -74,7 +74,7 @@ TEST_F(WinRecordTest, AKillAnywhereKeepsTheWinAndItsCoinsTogether) {
     const Case cases[] = {
         {"inside the save store's flush", [](auto kill) { PlayerPrefs::SetFlushCheckpoint(kill); },
          0, 10},
-        {"between the two files", [](auto kill) { WinRecord::SetCheckpoint(kill); }, 3, 13},
+        {"between the two files", [](auto kill) { WinRecord::checkpoint = kill; }, 3, 13},
         {"after both", [](auto) {}, 3, 13},
     };
     for (const Case& c : cases) {
