@@ -17,6 +17,7 @@
 #include "art/BubblePrefabManager.h"
 #include "board/BubbleBoard.h"
 #include "data/MapData.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
@@ -24,8 +25,10 @@
 #include "engine/World.h"
 #include "features/Bubble.h"
 #include "features/FeatureTemplates.h"
+#include "persistence/PlayerPrefs.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
+#include "tests/data/TempFolder.h"
 
 namespace board_test {
 
@@ -104,6 +107,8 @@ inline MapData LevelFromPicture(const std::vector<std::string>& rows) {
 
 class BoardFixture {
   public:
+    // Saves go to a folder of the fixture's own: a board test that wins stores the win.
+    TempFolder saves;
     engine::World world;
     GameplayController* gc = nullptr;
     GameManager* gm = nullptr;
@@ -114,6 +119,8 @@ class BoardFixture {
 
     explicit BoardFixture(const MapData& data, uint64_t seed = 7) {
         engine::Log::SetQuiet(true);
+        engine::Application::SetPersistentDataPath(saves.Path());
+        Utilities::PlayerPrefs::Unload();
         if (engine::Sprites::Count() == 0) engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
         engine::Random::InitState(seed);
         saved = {Bubble::BUBBLE_RADIUS,         Bubble::BUBBLE_COLLIDE_RADIUS,
@@ -147,6 +154,7 @@ class BoardFixture {
     }
 
     ~BoardFixture() {
+        Utilities::PlayerPrefs::Unload();
         Bubble::BUBBLE_RADIUS = saved[0];
         Bubble::BUBBLE_COLLIDE_RADIUS = saved[1];
         Bubble::BUBBLE_SCALE = saved[2];
