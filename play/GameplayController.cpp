@@ -381,6 +381,7 @@ void GameplayController::AnnounceVictory() {
     gameEnded = true;
     if (gameSceneController) gameSceneController->SetPauseInteractable(false);
     StoreForecastVictory();
+    StartSequence(StoreVictoryOnceGiftsOpen());
     StartSequence(StartVictorySequence());
 }
 

@@ -246,8 +246,8 @@ class GameplayController : public engine::Component,
     // the supply changes of badboon and plus bubbles whose pops are still to come.
     int ForecastThrowUps() const;
     // Writes the won level's result for `score` (best score, stars, the next level's unlock) and
-    // flushes it; with `grantCoins`, the coin reward too, in the same flush. Returns the stars.
-    int StoreVictory(int score, bool grantCoins);
+    // flushes it, with a grant of `grantCoins` coins in the same flush. Returns the stars.
+    int StoreVictory(int score, int grantCoins);
     // The coins the win granted when it was announced; the win popup counts them up.
     int VictoryCoins() const { return _victoryCoins; }
     // The win or lose popup is up: the level's end sequence has finished.
@@ -326,10 +326,12 @@ class GameplayController : public engine::Component,
     void PlayLook(engine::Animator* anim, const std::string& clip);
     // Makes the win durable as it is announced, with the score the sequence will end with.
     void StoreForecastVictory();
+    engine::Sequence StoreVictoryOnceGiftsOpen();
     int _runningEndings = 0;
     // Every pop (false) and drop (true) the lists started, for the ones not yet scored.
     std::vector<std::pair<Bubble*, bool>> _startedEndings;
-    int _victoryCoins = 0, _coinsBeforeVictory = 0;
+    int _victoryCoins = 0, _coinsBeforeVictory = 0, _storedVictoryScore = 0;
+    bool _victoryStored = false;
     engine::Sequence IntroPhase2();
     engine::Sequence TenMovesLeftBanner();
     engine::Sequence SuperAimRecolour(Bubble* loaded);

@@ -301,7 +301,8 @@ engine::Sequence GameplayController::StartVictorySequence() {
     co_await threeSecond;
 
     GameManager* gm = manager();
-    const int stars = StoreVictory(gm ? gm->CurrentScore : 0, false);
+    if (gm && gm->CurrentHighScore < gm->CurrentScore) gm->CurrentHighScore = gm->CurrentScore;
+    const int stars = StoreVictory(gm ? gm->CurrentScore : 0, 0);
     // The reward is in the balance since the win was announced; the popup counts it up from
     // the balance before it.
     coinNum = _coinsBeforeVictory;
@@ -312,23 +313,46 @@ engine::Sequence GameplayController::StartVictorySequence() {
     StartSequence(ShowWinMenuSequence(stars, _victoryCoins));
 }
 
-int GameplayController::StoreVictory(int score, bool grantCoins) {
+int GameplayController::StoreVictory(int score, int grantCoins) {
     GameManager* gm = manager();
     if (!gm) return 0;
     const int stars = Scoring::StarsFor(score, gm->StarTargets);
     const int level = GlobalData::GetCurrentLevel();
     const bool unlock = level + 1 <= Scoring::LAST_LEVEL;
-    if (!grantCoins && gm->CurrentHighScore < score) gm->CurrentHighScore = score;
     WinRecord::Store(
-        {level, std::max(gm->CurrentHighScore, score), stars, unlock ? level + 1 : 0, stars},
-        grantCoins);
+        {level, std::max(gm->CurrentHighScore, score), stars, unlock ? level + 1 : 0, grantCoins},
+        grantCoins > 0);
     if (unlock && gameSceneController) gameSceneController->LevelUnlocked(level + 1);
     return stars;
 }
 
 void GameplayController::StoreForecastVictory() {
-    _coinsBeforeVictory = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
-    _victoryCoins = StoreVictory(ForecastVictoryScore(), true);
+    const int score = ForecastVictoryScore();
+    if (_victoryStored && score == _storedVictoryScore) return;
+    GameManager* gm = manager();
+    if (!gm) return;
+    if (!_victoryStored)
+        _coinsBeforeVictory = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
+    // A later, higher forecast grants only the stars it adds.
+    const int grant = std::max(0, Scoring::StarsFor(score, gm->StarTargets) - _victoryCoins);
+    StoreVictory(score, grant);
+    _victoryCoins += grant;
+    _storedVictoryScore = score;
+    _victoryStored = true;
+}
+
+engine::Sequence GameplayController::StoreVictoryOnceGiftsOpen() {
+    // A gift that a last pop opens is hidden for 0.3 s and then becomes a prize drawn at random,
+    // which the victory drops with the rest: the result is certain once every gift has opened.
+    auto opening = [this] {
+        if (auto* list = _bubbleBoard ? _bubbleBoard->GetBubbleList() : nullptr)
+            for (Bubble* b : *list)
+                if (b && !b->markedToKill && !b->gameObject()->activeInHierarchy()) return true;
+        return false;
+    };
+    if (!opening()) co_return;
+    while (opening()) co_await engine::NextFrame{};
+    StoreForecastVictory();
 }
 
 std::vector<Bubble*> GameplayController::VictoryDropBubbles() const {

@@ -85,6 +85,8 @@ engine::Sequence GameplayController::UpdateSmokeAnimation(engine::SceneObject* s
 
 engine::Sequence GameplayController::UpdateCannonBubble() {
     co_await oneSecond;
+    // Once the level is won or lost the board is no longer played: the cannons hold their fire.
+    if (gameEnded) co_return;
     for (CannonBubbleManager* c : lstCannon)
         if (c) c->Randomchance();
 }

@@ -65,7 +65,8 @@ inline StoredWin ReadStoredWin(int level) {
 }
 
 // A level from rows of text, the ceiling row first. Each character is one cell of the row:
-// b r y g blue, red, yellow, green; B R Y G the same holding a kid; # metal; . empty.
+// b r y g blue, red, yellow, green; B R Y G the same holding a kid; # metal; ? a gift, which
+// opens into a fire-power bubble; . empty.
 inline MapData LevelFromRows(const std::vector<std::string>& rows, int moves, int first, int second,
                              std::array<int, 3> stars = {1000, 2000, 4000}) {
     std::string bubbles;
@@ -94,6 +95,9 @@ inline MapData LevelFromRows(const std::vector<std::string>& rows, int moves, in
                     break;
                 case '#':
                     id = 10;
+                    break;
+                case '?':
+                    id = 65;
                     break;
                 default:
                     continue;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 #include "app/session/Autoplay.h"
 #include "app/session/PlaySession.h"
@@ -72,6 +73,53 @@ TEST_F(VictoryRecordTest, TheStoredWinRightAfterItsAnnouncementIsTheOneItsSequen
                       (StoredWin{s.manager()->CurrentScore, s.Stars(), 25 + s.Stars(), true}));
         }
     EXPECT_GE(wins, 16) << "the bot wins most of the shipped levels";
+}
+
+// The sample levels hold every family of special bubbles: gifts that open into prizes, badboon
+// and plus bubbles that change the supply, powers, locks, smoke, cannons.
+TEST_F(VictoryRecordTest, TheSameHoldsOnTheSampleLevelsOfEverySpecialBubble) {
+    int wins = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(LR_SOURCE_DIR "/assets/levels/samples"))
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(file.path().filename().string() + " seed " + std::to_string(seed));
+            std::stringstream text;
+            text << std::ifstream(file.path()).rdbuf();
+            MapData level;
+            std::string error;
+            ASSERT_TRUE(level.LoadFromText(text.str(), &error)) << error;
+            FreshSaves();
+            PlaySession s(1, seed, level);
+            if (!PlayUntilTheEnd(s)) continue;
+            ++wins;
+            const int forecast = s.controller()->ForecastVictoryScore();
+            const StoredWin announced = ReadStoredWin(1);
+            ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 6000));
+            EXPECT_EQ(s.manager()->CurrentScore, forecast);
+            EXPECT_EQ(announced, ReadStoredWin(1));
+        }
+    EXPECT_GE(wins, 15);
+}
+
+// A gift beside the last pop opens 0.3 s after the win into a prize drawn then, which the
+// victory drops with the rest: the win is stored at once and again when the prize is known.
+TEST_F(VictoryRecordTest, AGiftOpenedByTheWinningPopIsCountedOnceItHasOpened) {
+    FreshSaves();
+    PlaySession s(1, 5, LevelFromRows({"rrrr?bBbrrrr"}, 5, 0, 0));
+    ASSERT_TRUE(s.WaitForStart());
+    ASSERT_TRUE(s.RunUntil([&] { return s.ReadyForShot(); }, 600));
+    s.Shoot(90);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Ended(); }, 600));
+    ASSERT_TRUE(s.controller()->AllKidsRescued());
+    const StoredWin announced = ReadStoredWin(1);
+    EXPECT_TRUE(announced.unlocked) << "the win is kept from the moment it is announced";
+    EXPECT_EQ(announced.coins, 25 + announced.stars);
+    s.RunUntil([] { return false; }, 20);  // the gift has opened
+    const StoredWin opened = ReadStoredWin(1);
+    EXPECT_GT(opened.best, announced.best) << "the opened gift's drop is counted";
+    ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
+    EXPECT_EQ(ReadStoredWin(1), opened);
+    EXPECT_EQ(opened.best, s.manager()->CurrentScore);
 }
 
 // The window closed (the world ended) at any moment of the victory sequence leaves the save of
