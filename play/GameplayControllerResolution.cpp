@@ -356,11 +356,20 @@ engine::Sequence GameplayController::StoreVictoryOnceGiftsOpen() {
 }
 
 std::vector<Bubble*> GameplayController::VictoryDropBubbles() const {
+    // Every bubble still on the board, also one marked to go that has no ending of its own (a
+    // spike touched by a lone shot keeps its mark and stays); a bubble whose pop or drop is
+    // listed or running reports its own points.
+    auto hasEnding = [this](const Bubble* b) {
+        return b->pointsGiven || Contains(KillList, b) || Contains(DropList, b) ||
+               std::any_of(_startedEndings.begin(), _startedEndings.end(),
+                           [b](const auto& started) { return started.first == b; });
+    };
     std::vector<Bubble*> out;
     if (auto* list = _bubbleBoard ? _bubbleBoard->GetBubbleList() : nullptr)
         for (size_t i = list->size(); i-- > 0;) {
             Bubble* b = (*list)[i];
-            if (b && b->gameObject()->activeInHierarchy() && !b->markedToKill) out.push_back(b);
+            if (b && b->gameObject()->activeInHierarchy() && (!b->markedToKill || !hasEnding(b)))
+                out.push_back(b);
         }
     return out;
 }

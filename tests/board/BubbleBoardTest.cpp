@@ -500,6 +500,13 @@ TEST(BoardWinLose, TheVictoryDropTakesASpikeThatALoneShotTouched) {
     Bubble* spike = f.board->BubbleAt(0, 2);
     ASSERT_NE(spike, nullptr);
     ASSERT_TRUE(spike->markedToKill) << "the spike stays, marked";
+    f.gc->_bubbleBoard = f.board;
+    // The lone shot is listed to pop; the spike has no ending of its own, so the victory's own
+    // drop (and the score it forecasts) takes it, and the shot is left to its pop.
+    const std::vector<Bubble*> victory = f.gc->VictoryDropBubbles();
+    EXPECT_NE(std::find(victory.begin(), victory.end(), spike), victory.end());
+    for (Bubble* listed : f.gc->KillList)
+        EXPECT_EQ(std::find(victory.begin(), victory.end(), listed), victory.end());
     f.gc->KillList.clear();
     f.board->DropEveryThing();
     EXPECT_NE(std::find(f.gc->DropList.begin(), f.gc->DropList.end(), spike), f.gc->DropList.end());
