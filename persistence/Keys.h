@@ -64,10 +64,15 @@ inline constexpr KeySpec PROMO_SUPERAIM{"Promo_SuperAim", Store::Settings, Type:
 inline constexpr KeySpec PROMO_SUPERSWAP{"Promo_SuperSwap", Store::Settings, Type::Int32, 0, false};
 inline constexpr KeySpec PROMO_DRAGONEGG{"Promo_DragonEgg", Store::Settings, Type::Int32, 0, false};
 
+// Comfort settings of the settings popup, 1 when on: each colour also carries its symbol; no
+// camera pan over the board and shorter fades.
+inline constexpr KeySpec COLOUR_SYMBOLS{"ColourSymbols", Store::Settings, Type::Int32, 0, false};
+inline constexpr KeySpec REDUCED_MOTION{"ReducedMotion", Store::Settings, Type::Int32, 0, false};
+
 inline constexpr std::array<KeySpec, 7> BOOSTER_COUNTS = {
     RAINBOW, SUPERAIM, SUPERSWAP, DRAGONEGG, ANTIBADBOON, ANTIDEATH, ANTILATERNDRAIN};
 
-inline constexpr std::array<KeySpec, 24> ALL = {LEVEL_UNLOCKED,
+inline constexpr std::array<KeySpec, 26> ALL = {LEVEL_UNLOCKED,
                                                 LEVEL_STAR,
                                                 LEVEL_HIGH_SCORE,
                                                 LAST_VISITED_LEVEL,
@@ -90,7 +95,9 @@ inline constexpr std::array<KeySpec, 24> ALL = {LEVEL_UNLOCKED,
                                                 PROMO_RAINBOW,
                                                 PROMO_SUPERAIM,
                                                 PROMO_SUPERSWAP,
-                                                PROMO_DRAGONEGG};
+                                                PROMO_DRAGONEGG,
+                                                COLOUR_SYMBOLS,
+                                                REDUCED_MOTION};
 
 // The key of a per-level entry: the prefix and the level in decimal, "LevelStar-12".
 inline std::string ForLevel(const KeySpec& key, int level) {

@@ -249,7 +249,8 @@ engine::Sequence GameplayController::IntroPhase1() {
     allLoadingDone = true;
     co_await zeroPointFive;
     const MapData* data = _bubbleBoard ? _bubbleBoard->GetMapData() : nullptr;
-    camMoveTime = moveTimeARow * static_cast<float>(data ? data->mapSizeY : 0);
+    camMoveTime =
+        reducedMotion ? 0.f : moveTimeARow * static_cast<float>(data ? data->mapSizeY : 0);
     auto* cam = engine::Camera::main();
     MovingQueue* mover = cam ? cam->gameObject()->GetComponent<MovingQueue>() : nullptr;
     if (mover) {

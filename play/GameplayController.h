@@ -142,6 +142,7 @@ class GameplayController : public engine::Component,
     // Level flow.
     void StartGame() override;
     PlaySceneRefs& SceneRefs() override { return *this; }
+    void SetGamePaused(bool paused) override { gamePaused = paused; }
     void AnnounceVictory() override;
     void AnnounceDefeated() override;
     bool HasAnyChance() const override;

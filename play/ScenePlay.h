@@ -80,6 +80,8 @@ struct PlaySceneRefs {
     Bottle* bottles = nullptr;
     BoosterManager* booster = nullptr;
     ISceneControls* gameSceneController = nullptr;
+    // The player's reduced-motion setting: the intro jumps to the board instead of panning.
+    bool reducedMotion = false;
 };
 
 // Play as the game scene sees it.
@@ -89,6 +91,12 @@ class IScenePlay {
     virtual void StartGame() = 0;
     // Where the scene builder puts the objects it made for play.
     virtual PlaySceneRefs& SceneRefs() = 0;
+    // The level's phase, which the pause menu and the back key go by.
+    virtual bool GameStarted() const = 0;
+    virtual bool GameEnded() const = 0;
+    virtual bool GamePaused() const = 0;
+    // The pause menu holds play: no aiming or shooting while paused.
+    virtual void SetGamePaused(bool paused) = 0;
 
   protected:
     ~IScenePlay() = default;

@@ -22,6 +22,7 @@
 #include "play/ScenePlay.h"
 #include "scenes/EndlessScene.h"
 #include "scenes/GameSceneController.h"
+#include "scenes/PanelPause.h"
 #include "scenes/SceneKit.h"
 
 using engine::Color;
@@ -315,6 +316,7 @@ void BuildGameScene(World& world) {
         endless_scene::BuildHud(world, gc);
         scene->EndlessResult = endless_scene::BuildResultPopup(world, scene);
     }
+    BuildGameSceneMenus(world, scene);
 }
 
 void RegisterGameScene(World& world) {

@@ -2,22 +2,33 @@
 
 #include "audio/AudioClipManager.h"
 #include "data/GlobalData.h"
+#include "economy/CartController.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "features/Bottle.h"
+#include "features/TutorialController.h"
 #include "play/GameManager.h"
 #include "play/Scoring.h"
+#include "scenes/BranchPairSetup.h"
 #include "scenes/EndlessScene.h"
 #include "scenes/LevelSelectController.h"
+#include "scenes/LoadingSceneController.h"
+#include "scenes/SceneKit.h"
 
 namespace {
 
-void OpenPopup(engine::SceneObject* popup) {
-    if (!popup) return;
-    popup->SetActive(true);
-    if (auto* anim = popup->GetComponent<engine::Animator>()) anim->Play("OpenCoinPopup");
+void PopupCue() {
+    if (auto* audio = AudioClipManager::instance) audio->PopupApprear();
+}
+
+// A tutorial step that waits for the player keeps the pause menu shut.
+bool TutorialHoldsPlay() {
+    auto* t = TutorialController::instance;
+    return t && (t->isWaitingClick || t->isWaitingTime || t->isWaitingSwap || t->FillLantern > 0 ||
+                 t->isWaitingCoin);
 }
 
 }  // namespace
@@ -25,7 +36,13 @@ void OpenPopup(engine::SceneObject* popup) {
 void GameSceneController::Start() {
     instance = this;
     canClickOutsdie = false;
-    if (gamePlayController) gamePlayController->StartGame();
+    if (FadeObject && GameOptions::ReducedMotion())
+        if (auto* anim = FadeObject->GetComponent<engine::Animator>())
+            anim->speed = GameOptions::REDUCED_FADE_SPEED;
+    if (gamePlayController) {
+        gamePlayController->SceneRefs().reducedMotion = GameOptions::ReducedMotion();
+        gamePlayController->StartGame();
+    }
     LevelSelectController::NewUnlockedLevel = -1;
     LevelSelectController::needUpdateMoveSquirrelIcon = false;
     if (auto* audio = AudioClipManager::instance) audio->PlayGameMusic();
@@ -50,10 +67,107 @@ void GameSceneController::ShowGameScene() {
     if (auto* anim = FadeObject->GetComponent<engine::Animator>()) anim->Play("FadeIn");
 }
 
+bool GameSceneController::Shown(const engine::SceneObject* menu) const {
+    return menu && menu->activeSelf();
+}
+
 void GameSceneController::UpdateBackClick() {
-    // The pause menu, the settings and the store's popups are what the back key closes or
-    // opens; none of them exists in the scene yet.
-    engine::Log::DebugOnce("Not built yet: GameSceneController::UpdateBackClick (no menus)");
+    if (_leaving) return;
+    if (Shown(InviteMenu) || Shown(RateMenu)) return;  // neither is offered yet
+    if (Shown(OptionMenu)) {
+        CloseSetting();
+    } else if (Shown(PauseMenu)) {
+        ClosePause();
+    } else if (Shown(LoseMenu) || Shown(WinMenu)) {
+        GoToHomeScene();
+    } else if (!shop || !shop->IsOpen()) {
+        PauseGame();
+    } else {
+        engine::Log::DebugOnce("Not built yet: the store's popups in the game scene");
+    }
+}
+
+void GameSceneController::PauseGame() {
+    _pauseQueued = false;
+    if (PauseButton) PauseButton->gameObject()->SetLocalScale({1, 1, 1});
+    if (!gamePlayController) return;
+    IScenePlay& play = *gamePlayController;
+    if (!play.GameStarted() || play.GameEnded() || TutorialHoldsPlay()) return;
+    if (play.GamePaused()) {
+        play.SetGamePaused(false);
+        canClickOutsdie = false;
+        StartSequence(HidePauseMenuLater());
+        if (PauseButton) PauseButton->interactable = true;
+        return;
+    }
+    PopupCue();
+    play.SetGamePaused(true);
+    // The resume button and a press outside the panel work however the menu was opened.
+    canClickOutsdie = true;
+    if (PopupBackground) PopupBackground->SetActive(true);
+    scenekit::OpenPopup(PauseMenu);
+    if (PauseButton) PauseButton->interactable = false;
+}
+
+engine::Sequence GameSceneController::HidePauseMenuLater() {
+    scenekit::PlayHidePopup(PauseMenu);
+    co_await engine::Wait(0.5f);
+    if (gamePlayController && gamePlayController->GamePaused()) co_return;  // opened again
+    if (PauseMenu) PauseMenu->SetActive(false);
+    if (PopupBackground) PopupBackground->SetActive(false);
+}
+
+engine::Sequence GameSceneController::PauseLater() {
+    co_await engine::Wait(0.3f);
+    PauseGame();
+}
+
+void GameSceneController::PauseButtonAction() {
+    if (_pauseQueued) return;
+    _pauseQueued = true;
+    canClickOutsdie = true;
+    if (PauseButton)
+        if (auto* anim = PauseButton->gameObject()->GetComponent<engine::Animator>())
+            anim->Play("ButtonEffect");
+    StartSequence(PauseLater());
+}
+
+void GameSceneController::ResumeButtonAction() {
+    if (!canClickOutsdie || _pauseQueued) return;
+    _pauseQueued = true;
+    StartSequence(PauseLater());
+    canClickOutsdie = false;
+}
+
+void GameSceneController::ClosePause() {
+    if (_pauseQueued) return;
+    _pauseQueued = true;
+    StartSequence(PauseLater());
+    if (PauseButton) PauseButton->gameObject()->SetLocalScale({1, 1, 1});
+}
+
+void GameSceneController::ClosePauseIfClickOutside() {
+    if (!Shown(PauseMenu) || Shown(OptionMenu) || !canClickOutsdie) return;
+    ResumeButtonAction();
+}
+
+void GameSceneController::OpenSetting() {
+    if (!Shown(PauseMenu) || Shown(OptionMenu)) return;
+    StartSequence(SwapPopups(PauseMenu, OptionMenu));
+}
+
+void GameSceneController::CloseSetting() {
+    if (!Shown(OptionMenu)) return;
+    StartSequence(SwapPopups(OptionMenu, PauseMenu));
+}
+
+engine::Sequence GameSceneController::SwapPopups(engine::SceneObject* from,
+                                                 engine::SceneObject* to) {
+    scenekit::PlayHidePopup(from);
+    co_await engine::Wait(0.5f);
+    if (from) from->SetActive(false);
+    PopupCue();
+    scenekit::OpenPopup(to);
 }
 
 void GameSceneController::SetPauseInteractable(bool interactable) {
@@ -62,7 +176,7 @@ void GameSceneController::SetPauseInteractable(bool interactable) {
 
 void GameSceneController::ShowWinMenu() {
     if (PopupBackground) PopupBackground->SetActive(true);
-    OpenPopup(WinMenu);
+    scenekit::OpenPopup(WinMenu);
 }
 
 void GameSceneController::ShowLoseMenu() {
@@ -72,7 +186,7 @@ void GameSceneController::ShowLoseMenu() {
         EndlessResult->Show(gm ? gm->CurrentScore : 0, gm ? gm->CurrentHighScore : 0);
         return;
     }
-    OpenPopup(LoseMenu);
+    scenekit::OpenPopup(LoseMenu);
 }
 
 void GameSceneController::LevelUnlocked(int level) {
@@ -81,30 +195,33 @@ void GameSceneController::LevelUnlocked(int level) {
 }
 
 void GameSceneController::RestartLevel() {
-    gameObject()->world().LoadScene("GameScene");
+    if (_leaving) return;
+    _leaving = true;
+    LoadingSceneController::AsyncLoadScene("GameScene", true);
 }
 
 void GameSceneController::NextLevel() {
-    if (GlobalData::gameMode != GlobalData::PUZZLE_MODE) return;
-    const int next = GlobalData::GetCurrentLevel() + 1;
-    if (next > Scoring::LAST_LEVEL) {
-        GoToHomeScene();
-        return;
-    }
+    if (GlobalData::gameMode != GlobalData::PUZZLE_MODE || _leaving) return;
+    const int next = std::min(GlobalData::GetCurrentLevel() + 1, Scoring::LAST_LEVEL);
     if (!GlobalData::IsLevelPlayable(next)) {
-        if (NextLevelNotice) {
-            NextLevelNotice->SetActive(true);
-            if (auto* anim = NextLevelNotice->GetComponent<engine::Animator>())
-                anim->Play("OpenCoinPopup");
-        }
+        if (NextLevelNotice) scenekit::OpenPopup(NextLevelNotice);
         return;
     }
-    GlobalData::SetCurrentLevel(next);
-    gameObject()->world().LoadScene("GameScene");
+    LevelSelectController::NeedUpdateTouchInput = true;
+    LevelSelectController::ShowPlayDialog(next);
+    Bottle::isShowed = false;
+    Bottle::lastLevel = GlobalData::GetCurrentLevel();
+    GoToHomeScene();
 }
 
 void GameSceneController::GoToHomeScene() {
+    if (_leaving) return;
+    _leaving = true;
     needShowFade = true;
-    auto& w = gameObject()->world();
-    w.LoadScene(w.HasScene("HomeScene") ? "HomeScene" : "GameScene");
+    BranchPairSetup::ResetAllValue();
+    const bool puzzle = GlobalData::gameMode == GlobalData::PUZZLE_MODE;
+    if (puzzle) LevelSelectController::NeedUpdateTouchInput = true;
+    const char* target = puzzle ? "LevelSelect" : "HomeScene";
+    // A world made of the game scene alone (the headless drivers) plays the level again.
+    world().LoadScene(world().HasScene(target) ? target : "GameScene");
 }

@@ -1,11 +1,12 @@
 // The game scene's controls around play: starts the level when the scene starts, fades the scene
-// in, shows the win and lose menus, and leaves the scene to restart the level or play the next.
-// The pause and settings menus and the back key's popups come with the scene's menus; until then
-// the back key opens nothing (and says so once in the debug log).
+// in, runs the pause menu and the settings popup, shows the win and lose menus, answers the back
+// key by what is open, and leaves the scene to restart the level, play the next or go back to
+// the map (or home, in endless mode).
 #pragma once
 
 #include "engine/SceneObject.h"
 #include "play/ScenePlay.h"
+#include "scenes/OptionMenu.h"
 
 namespace engine {
 class Button;
@@ -35,6 +36,7 @@ class GameSceneController : public engine::Component, public ISceneControls {
     engine::SceneObject* NextLevelNotice = nullptr;
     // Ends an endless game in place of the lose menu.
     EndlessResultPopup* EndlessResult = nullptr;
+    OptionMenuLook options;
     bool canClickOutsdie = false;
 
     // Start begins the level; Update plays a pending fade and answers the back key.
@@ -50,9 +52,29 @@ class GameSceneController : public engine::Component, public ISceneControls {
     void ShowLoseMenu() override;
     // Tells the map (LevelSelectController) to move its marker to `level`.
     void LevelUnlocked(int level) override;
+
+    // Opens the pause menu, or closes it when it is open; refused outside a running level and
+    // while a tutorial step waits for the player.
+    void PauseGame();
+    void PauseButtonAction();
+    void ResumeButtonAction();
+    void ClosePause();
+    // A press outside the pause panel resumes the level.
+    void ClosePauseIfClickOutside();
+    void OpenSetting();
+    void CloseSetting();
     void RestartLevel();
-    // Opens the following level; when it has no level file yet, says so on the win menu and
-    // stays.
+    // Back to the map with the next level's play dialog queued; when that level has no level
+    // file yet, says so on the win menu and stays.
     void NextLevel();
     void GoToHomeScene();
+
+    bool Shown(const engine::SceneObject* menu) const;
+
+  private:
+    engine::Sequence PauseLater();
+    engine::Sequence HidePauseMenuLater();
+    engine::Sequence SwapPopups(engine::SceneObject* from, engine::SceneObject* to);
+    bool _pauseQueued = false;
+    bool _leaving = false;
 };

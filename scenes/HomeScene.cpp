@@ -6,49 +6,118 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Render.h"
 #include "engine/World.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
+#include "scenes/BranchPairSetup.h"
+#include "scenes/LoadingSceneController.h"
 #include "scenes/SceneKit.h"
+
+using Configurations::State;
+
+void HomeScene::Start() {
+    state = Configurations::NOTHING;
+    if (!GlobalData::DataLoaded)
+        StartSequence(LoadData());
+    else
+        LoadDataFinished = true;
+    EnterFirstTime = false;
+    AllLoadingFinished = true;
+    currentLoadPercent = 100;
+    StartMusic();
+}
+
+engine::Sequence HomeScene::LoadData() {
+    GlobalData::LoadLevelData();
+    GlobalData::LoadTutorial();
+    co_await engine::Wait(1.f);
+    LoadDataFinished = true;
+}
+
+void HomeScene::StartMusic() {
+    AudioClipManager::Create(world())->PlayMenuMusic();
+}
 
 void HomeScene::Update() {
     if (engine::Input::BackKeyDown()) BackPress();
 }
 
-void HomeScene::Start() {
-    // The first home scene of a run reads the level catalogue and the tutorial list; later
-    // visits find them loaded.
-    GlobalData::LoadLevelData();
-    GlobalData::LoadTutorial();
-    AudioClipManager::Create(world())->PlayMenuMusic();
+void HomeScene::UpdateLoading() {
+    AllLoadingFinished = true;
+    if (currentLoadPercent >= 100 && UIs) UIs->SetActive(true);
 }
 
 void HomeScene::PlayHome() {
-    if (!world().HasScene("GameScene")) {
-        engine::Log::Info("The game scene is not part of this build yet");
+    if (state != Configurations::NOTHING) return;
+    if (Utilities::PlayerPrefs::GetBool(Keys::LevelUnlocked(2), false)) {
+        GotoLevelScene();
         return;
     }
-    // Until the level map exists, play continues at the newest unlocked level.
-    int level = 1;
-    while (level < GlobalData::LEVEL_COUNT &&
-           Utilities::PlayerPrefs::GetBool(Keys::LevelUnlocked(level + 1), false))
-        ++level;
-    // An unlocked level whose file is not shipped yet is skipped for the newest one that has.
-    while (level > 1 && !GlobalData::IsLevelPlayable(level)) --level;
+    state = Configurations::DELAY;
     GlobalData::gameMode = GlobalData::PUZZLE_MODE;
-    GlobalData::SetCurrentLevel(level);
-    owner()->Invoke([this] { world().LoadScene("GameScene"); }, 0.3f);
+    GlobalData::SetCurrentLevel(1);
+    LoadingSceneController::AsyncLoadScene("GameScene", true);
+}
+
+void HomeScene::GotoLevelScene() {
+    state = Configurations::DELAY;
+    owner()->Invoke(
+        [this] {
+            BranchPairSetup::ResetAllValue();
+            world().LoadScene("LevelSelect");
+        },
+        0.01f);
+}
+
+void HomeScene::ShowOptionMenu() {
+    if (state != Configurations::NOTHING || !OptionMenu) return;
+    if (auto* audio = AudioClipManager::instance) audio->PopupApprear();
+    if (PopupBackground) PopupBackground->SetActive(true);
+    scenekit::OpenPopup(OptionMenu);
+    state = Configurations::SETTING;
+}
+
+void HomeScene::HideOptionMenu() {
+    if (state != Configurations::SETTING) return;
+    // A popup on its way out takes no back key until it has gone.
+    state = Configurations::DELAY;
+    StartSequence(HideOptionMenuLater());
+}
+
+engine::Sequence HomeScene::HideOptionMenuLater() {
+    scenekit::PlayHidePopup(OptionMenu);
+    co_await engine::Wait(scenekit::POPUP_HIDE_TIME);
+    if (OptionMenu) OptionMenu->SetActive(false);
+    if (PopupBackground) PopupBackground->SetActive(false);
+    state = Configurations::NOTHING;
 }
 
 void HomeScene::StartEndlessMode() {
-    if (!world().HasScene("GameScene")) return;
+    if (!world().HasScene("GameScene") || state != Configurations::NOTHING) return;
+    state = Configurations::DELAY;
+    BranchPairSetup::ResetAllValue();
     GlobalData::gameMode = GlobalData::ENDLESS_MODE;
     GlobalData::SetCurrentLevel(1);
     world().LoadScene("GameScene");
 }
 
 void HomeScene::BackPress() {
-    engine::Application::Quit();
+    switch (state) {
+        case Configurations::NOTHING:
+            engine::Application::Quit();
+            break;
+        case Configurations::SETTING:
+            HideOptionMenu();
+            break;
+        case Configurations::SHOPPING:
+        case Configurations::GETFREECOIN:
+        case Configurations::WARNING:
+            engine::Log::DebugOnce("Not built yet: the store's popups on the home scene");
+            break;
+        default:  // DELAY: a popup or the scene is on its way; FULLSCREEN, MOREAPP: none here
+            break;
+    }
 }
 
 void BuildHomeScene(engine::World& world) {
@@ -56,34 +125,25 @@ void BuildHomeScene(engine::World& world) {
     scenekit::MakeCamera(world);
     scenekit::MakeBackdrop(world);
     auto* ui = world.CreateObject("UIs");
-    scenekit::MakeTitle(world, ui, {0, 2.2f, 0});
-    auto* lantern = scenekit::MakeSprite(world, "Lantern", "loading_lantern", {0, 0.2f, 0}, ui, 5);
-    lantern->SetLocalScale({0.8f, 0.8f, 1});
+    scenekit::MakeTitle(world, ui, {0, 2.9f, 0});
+    auto* lantern = scenekit::MakeSprite(world, "Lantern", "loading_lantern", {0, 1.1f, 0}, ui, 5);
+    lantern->SetLocalScale({0.62f, 0.62f, 1});
 
     auto* controller = world.CreateObject("HomeScene")->AddComponent<HomeScene>();
-    if (world.HasScene("GameScene")) {
-        auto* play =
-            scenekit::MakeSprite(world, "PlayButton", "button_green", {0, -1.6f, 0}, ui, 30);
-        scenekit::MakeText(world, "Label", "Play", 0.42f, {0, 0.02f, 0}, play, Color::White(), 31);
-        auto* button = play->AddComponent<Button>();
-        button->layer = RenderLayer::World;
-        button->size = {2.2f, 0.8f};
-        button->onClick = [controller] {
-            if (auto* audio = AudioClipManager::instance) audio->ReleaseButton();
-            controller->PlayHome();
-        };
-
-        auto* endless =
-            scenekit::MakeSprite(world, "EndlessButton", "button_blue", {0, -2.65f, 0}, ui, 30);
-        scenekit::MakeText(world, "Label", "Endless", 0.36f, {0, 0.02f, 0}, endless, Color::White(),
-                           31);
-        auto* endlessButton = endless->AddComponent<Button>();
-        endlessButton->layer = RenderLayer::World;
-        endlessButton->size = {2.2f, 0.8f};
-        endlessButton->onClick = [controller] {
-            if (auto* audio = AudioClipManager::instance) audio->ReleaseButton();
-            controller->StartEndlessMode();
-        };
-    }
+    controller->UIs = ui;
+    scenekit::MakeButton(world, "PlayButton", "button_green", "Play", {0, -0.55f, 0}, {2.6f, 0.95f},
+                         ui, [controller] { controller->PlayHome(); });
+    controller->EndlessBTN =
+        scenekit::MakeButton(world, "EndlessButton", "button_orange", "Endless", {0, -1.75f, 0},
+                             {2.6f, 0.8f}, ui, [controller] { controller->StartEndlessMode(); });
+    scenekit::MakeButton(world, "SettingsButton", "button_blue", "Settings", {-1.0f, -2.85f, 0},
+                         {1.85f, 0.72f}, ui, [controller] { controller->ShowOptionMenu(); });
+    controller->ShopBTN = scenekit::MakeButton(world, "ShopButton", "button_red", "Store",
+                                               {1.0f, -2.85f, 0}, {1.85f, 0.72f}, ui, [] {});
+    scenekit::MarkComingSoon(controller->ShopBTN);
     ui->AddComponent<Animator>()->Play("title_card_in");
+
+    controller->PopupBackground = scenekit::MakePopupBlocker(world, "PopupBackground", 199);
+    controller->options = BuildOptionMenu(world, [controller] { controller->HideOptionMenu(); });
+    controller->OptionMenu = controller->options.menu;
 }

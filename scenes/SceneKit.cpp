@@ -1,5 +1,8 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
+#include "audio/AudioClipManager.h"
 #include "engine/Animation.h"
 
 namespace scenekit {
@@ -46,6 +49,67 @@ SceneObject* MakeBackdrop(World& world) {
     return backdrop;
 }
 
+Button* MakeButton(World& world, const std::string& name, const std::string& plate,
+                   const std::string& caption, Vector3 position, Vector2 size, SceneObject* parent,
+                   std::function<void()> onClick, int sortingOrder, RenderLayer layer) {
+    auto* object = MakeSprite(world, name, plate, position, parent, sortingOrder, layer);
+    object->GetComponent<SpriteRenderer>()->size = size;
+    if (!caption.empty())
+        MakeText(world, "Caption", caption, std::min(0.42f, size.y * 0.5f), {0, 0.02f, -0.01f},
+                 object, Color::White(), sortingOrder + 1, layer);
+    auto* button = object->AddComponent<Button>();
+    button->layer = layer;
+    button->size = size;
+    button->onClick = [onClick = std::move(onClick)] {
+        if (auto* audio = AudioClipManager::instance) audio->ReleaseButton();
+        if (onClick) onClick();
+    };
+    return button;
+}
+
+void MarkComingSoon(Button* button) {
+    button->interactable = false;
+    SceneObject* object = button->gameObject();
+    if (auto* plate = object->GetComponent<SpriteRenderer>())
+        plate->color = Color::FromBytes(150, 140, 150);
+    if (auto* caption = object->Find("Caption"))
+        caption->GetComponent<Text>()->color = Color::FromBytes(225, 220, 225);
+    auto* plate = object->GetComponent<SpriteRenderer>();
+    const int order = plate ? plate->sortingOrder : 30;
+    const RenderLayer layer = plate ? plate->layer : RenderLayer::World;
+    auto* ribbon = MakeSprite(object->world(), "ComingSoon", "ribbon_coming",
+                              {0.55f, 0.28f, -0.02f}, object, order + 2, layer);
+    ribbon->SetLocalRotation(-8);
+    MakeText(object->world(), "Label", "Coming soon", 0.17f, {0, 0.01f, -0.01f}, ribbon,
+             Color::FromBytes(92, 42, 14), order + 3, layer)
+        ->GetComponent<Text>()
+        ->outline = false;
+}
+
+SceneObject* MakePopupBlocker(World& world, const std::string& name, int sortingOrder) {
+    auto* backdrop =
+        MakeSprite(world, name, "panel", {0, 0, 2}, nullptr, sortingOrder, RenderLayer::Overlay);
+    auto* look = backdrop->GetComponent<SpriteRenderer>();
+    look->size = {9.f, 13.f};
+    look->color = Color{0, 0, 0, 0.55f};
+    auto* blocker = backdrop->AddComponent<Button>();
+    blocker->size = {9.f, 13.f};
+    blocker->pressedScale = 1;
+    backdrop->SetActive(false);
+    return backdrop;
+}
+
+void OpenPopup(SceneObject* popup) {
+    if (!popup) return;
+    popup->SetActive(true);
+    if (auto* anim = popup->GetComponent<Animator>()) anim->Play("OpenCoinPopup");
+}
+
+void PlayHidePopup(SceneObject* popup) {
+    if (!popup || !popup->activeInHierarchy()) return;
+    if (auto* anim = popup->GetComponent<Animator>()) anim->Play("HideCoinPopup");
+}
+
 SceneObject* MakeTitle(World& world, SceneObject* parent, Vector3 position) {
     auto* title = MakeSprite(world, "Title", "title_logo_back", position, parent, 10);
     MakeText(world, "TitleText", "Lantern Rescue", 0.44f, {0, 0.02f, 0}, title,
@@ -66,6 +130,29 @@ void RegisterSceneClips() {
          false,
          {{"", TrackProperty::Offset, {{0, 0, -0.3f}, {1.6f, 0, 0, Ease::InOut}}, {}},
           {"", TrackProperty::Rotation, {{0, -4}, {0.8f, 3}, {1.6f, 0}}, {}}}});
+    // The map's cloud cover comes in from the side the player scrolls towards and leaves on the
+    // other.
+    auto slide = [](const char* name, float from, float to, Ease ease) {
+        AnimationClips::Register(
+            {name,
+             0.45f,
+             false,
+             {{"", TrackProperty::Offset, {{0, 0, from}, {0.45f, 0, to, ease}}, {}}}});
+    };
+    slide("CloudTopIn", 11, 0, Ease::Out);
+    slide("CloudBotIn", -11, 0, Ease::Out);
+    slide("CloudTopOut", 0, -11, Ease::In);
+    slide("CloudBotOut", 0, 11, Ease::In);
+    // A button's answer to a tap: a quick squash and spring back.
+    for (const char* name : {"ButtonEffect", "ButtonEffect100", "ButtonEffect111"})
+        AnimationClips::Register(
+            {name,
+             0.3f,
+             false,
+             {{"",
+               TrackProperty::Scale,
+               {{0, 1, 1}, {0.1f, 0.86f, 0.86f, Ease::Out}, {0.3f, 1, 1, Ease::OutBack}},
+               {}}}});
     // Popups open and close with these two, as every popup of the game does.
     AnimationClips::Register(
         {"OpenCoinPopup",

@@ -1,6 +1,7 @@
 // Small builders the scenes share: the camera, the evening backdrop, sprites and text.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Render.h"
@@ -20,9 +21,27 @@ engine::SceneObject* MakeText(engine::World& world, const std::string& name,
                               engine::SceneObject* parent = nullptr,
                               engine::Color color = engine::Color::White(), int sortingOrder = 20,
                               engine::RenderLayer layer = engine::RenderLayer::World);
+// A tap target on a coloured plate with a caption: the plate's size is also its hit area.
+engine::Button* MakeButton(engine::World& world, const std::string& name, const std::string& plate,
+                           const std::string& caption, engine::Vector3 position,
+                           engine::Vector2 size, engine::SceneObject* parent,
+                           std::function<void()> onClick, int sortingOrder = 30,
+                           engine::RenderLayer layer = engine::RenderLayer::World);
+// Turns a button into one that is not there yet: greyed, not interactable, with a "Coming soon"
+// ribbon across it, so nobody mistakes it for a broken one.
+void MarkComingSoon(engine::Button* button);
+// A full-screen dimmed backdrop on the overlay that swallows taps meant for what lies behind a
+// popup; hidden until the popup shows it.
+engine::SceneObject* MakePopupBlocker(engine::World& world, const std::string& name,
+                                      int sortingOrder);
 // "Lantern Rescue" on its decorative plate.
 engine::SceneObject* MakeTitle(engine::World& world, engine::SceneObject* parent,
                                engine::Vector3 position);
+// Shows a popup and plays "OpenCoinPopup" on it, as every popup of the game opens.
+void OpenPopup(engine::SceneObject* popup);
+// Plays "HideCoinPopup" on a popup; the caller hides it 0.55 s later.
+void PlayHidePopup(engine::SceneObject* popup);
+inline constexpr float POPUP_HIDE_TIME = 0.55f;
 // Registers the clips the scenes play ("title_card_in", "lantern_rise", "OpenCoinPopup", ...).
 void RegisterSceneClips();
 

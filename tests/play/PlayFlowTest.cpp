@@ -17,6 +17,7 @@
 #include "play/GameplayController.h"
 #include "app/session/PlaySession.h"
 #include "scenes/GameSceneController.h"
+#include "scenes/LevelSelectController.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -292,7 +293,7 @@ TEST_F(PlayFlowTest, TheCatTurnsWorriedAndTheBannerShowsWhenTenBubblesAreLeft) {
     }
 }
 
-TEST_F(PlayFlowTest, RetryRestartsTheLevelAndNextOpensTheFollowingOne) {
+TEST_F(PlayFlowTest, RetryRestartsTheLevelAndNextQueuesTheFollowingOnOnTheMap) {
     PlaySession s(1, 7);
     ASSERT_TRUE(s.WaitForStart());
     ASSERT_TRUE(s.PlayShot(90));
@@ -305,9 +306,8 @@ TEST_F(PlayFlowTest, RetryRestartsTheLevelAndNextOpensTheFollowingOne) {
 
     GameSceneController::instance->NextLevel();
     s.Tick();
-    ASSERT_TRUE(s.WaitForStart());
-    EXPECT_EQ(GlobalData::GetCurrentLevel(), 2);
-    EXPECT_EQ(s.controller()->txtLevelLabels[0]->text, "Level 2");
+    EXPECT_TRUE(LevelSelectController::needShowPlayDialog);
+    EXPECT_EQ(LevelSelectController::QueuedLevel, 2);
 }
 
 TEST_F(PlayFlowTest, AQuickTapInTheAimingAreaShootsAlongTheTappedLine) {
