@@ -6,6 +6,7 @@
 #include "engine/Animation.h"
 #include "engine/Input.h"
 #include "engine/Render.h"
+#include "scenes/ColourSymbols.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/SceneKit.h"
 
@@ -63,6 +64,7 @@ void BuildGameSceneMenus(engine::World& world, GameSceneController* scene) {
     menu->SetActive(false);
     scene->PauseMenu = menu;
 
+    scene->gameObject()->AddComponent<ColourSymbols>();
     scene->options = BuildOptionMenu(world, [scene] { scene->CloseSetting(); });
     scene->OptionMenu = scene->options.menu;
 }

@@ -245,3 +245,29 @@ TEST_F(GameSceneControlTest, RestartGoesThroughTheTransitionScene) {
     EXPECT_EQ(LoadingSceneController::NextSceneName, "GameScene");
     ASSERT_TRUE(TickUntil([&] { return world.activeSceneName() == "GameScene"; }, 10));
 }
+
+TEST_F(GameSceneControlTest, WithColourSymbolsOnEveryColouredBubbleCarriesItsSymbol) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        GameOptions::SetColourSymbols(on);
+        StartLevel();
+        Tick();
+        std::vector<engine::SpriteRenderer*> renderers;
+        for (auto* root : world.RootObjects()) root->GetComponentsInChildren(renderers);
+        int coloured = 0;
+        for (auto* r : renderers) {
+            const std::string& name = r->spriteName();
+            if (name.rfind("bubble_", 0) != 0 || name == "bubble_shadow" ||
+                name == "bubble_random" || name == "bubble_white")
+                continue;
+            ++coloured;
+            auto* symbol = r->gameObject()->Find("Symbol");
+            ASSERT_EQ(symbol != nullptr && symbol->activeSelf(), on) << name;
+            if (on) {
+                EXPECT_EQ(symbol->GetComponent<engine::SpriteRenderer>()->spriteName(),
+                          "symbol_" + name.substr(7));
+            }
+        }
+        EXPECT_GT(coloured, 20);
+    }
+}
