@@ -98,8 +98,13 @@ int RunIn(engine::Platform& platform, const AppOptions& options) {
     run.maxFrames = options.frames;
     run.screenshotPath = options.screenshot;
     auto stats = engine::RunGame(world, platform, run);
+    // Scripts follow the flow by the scene a run ended in; a windowed run says it when it was
+    // told how long to run.
     if (platform.headless())
         std::cout << "Ran " << stats.ticks << " ticks headless; scene \"" << world.activeSceneName()
+                  << "\"\n";
+    else if (options.frames >= 0)
+        std::cout << "Ran " << stats.ticks << " ticks; scene \"" << world.activeSceneName()
                   << "\"\n";
     return 0;
 }

@@ -84,6 +84,13 @@ TEST(CommandLine, WithoutADisplayTheGameSaysSoAndTheBotPlaysLevelOne) {
     EXPECT_NE(o.output.find("\"result\":\"win\""), std::string::npos) << o.output;
 }
 
+TEST(CommandLine, AWindowedRunOfSomeTicksSaysWhichSceneItEndedIn) {
+    const Outcome o = RunGameAs(LR_GAME_BINARY, "--frames 30 --renderer software",
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_NE(o.output.find("Ran 30 ticks; scene \"StartScene\""), std::string::npos) << o.output;
+}
+
 // An installed binary started by name, as a shell finds it on PATH, looks for its assets in the
 // share folder of its own prefix before any folder compiled into it.
 TEST(CommandLine, ABinaryStartedFromPathFindsTheAssetsOfItsPrefix) {
