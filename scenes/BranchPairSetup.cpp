@@ -47,7 +47,9 @@ int BranchPairSetup::SectionOf(int level) {
 
 Vector3 BranchPairSetup::ButtonOffset(int level) {
     const int index = (level - 1) % LEVELS_PER_SECTION;
-    const float t = (static_cast<float>(index) + 0.5f) / LEVELS_PER_SECTION;
+    // A little above the middle of each seventh: the first level clears the bottom edge of the
+    // screen and the last one the cloud band at the top.
+    const float t = (static_cast<float>(index) + 0.75f) / LEVELS_PER_SECTION;
     return {kPathSwing * std::sin(2 * kPi * t), kSectionWorld * (t - 0.5f), 0};
 }
 
@@ -123,6 +125,11 @@ void BranchPairSetup::SetupButton(SelectLevel* button, int level) {
 }
 
 void BranchPairSetup::LoadMap(bool needCheckFadein) {
+    // One rebuild at a time: a camera that moves on meanwhile is looked at again when it ends.
+    if (_loading && !needCheckFadein) {
+        _reloadPending = true;
+        return;
+    }
     _StartSetupMap(CurrentSection(), needCheckFadein);
 }
 
@@ -148,6 +155,7 @@ void BranchPairSetup::_StartSetupMap(int curMap, bool needCheckFadein) {
 }
 
 engine::Sequence BranchPairSetup::_StartLoad(bool needCheckFadein, bool isUp) {
+    _loading = true;
     LevelSelectController::FinishedSetup = false;
     ++LoadCounter;
     auto* clouds = CloudWaitLoading ? CloudWaitLoading->GetComponent<engine::Animator>() : nullptr;
@@ -174,10 +182,15 @@ engine::Sequence BranchPairSetup::_StartLoad(bool needCheckFadein, bool isUp) {
     LevelSelectController::FinishedSetup = true;
     if (needCheckFadein) {
         LevelSelectController::needPlayFadeIn = true;
-        co_return;
+    } else {
+        co_await engine::Wait(0.4f);
+        if (clouds) clouds->Play(isUp ? "CloudTopOut" : "CloudBotOut");
+        co_await engine::Wait(0.4f);
+        if (CloudWaitLoading) CloudWaitLoading->SetActive(false);
     }
-    co_await engine::Wait(0.4f);
-    if (clouds) clouds->Play(isUp ? "CloudTopOut" : "CloudBotOut");
-    co_await engine::Wait(0.4f);
-    if (CloudWaitLoading) CloudWaitLoading->SetActive(false);
+    _loading = false;
+    if (_reloadPending) {
+        _reloadPending = false;
+        LoadMap(false);
+    }
 }

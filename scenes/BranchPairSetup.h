@@ -69,4 +69,6 @@ class BranchPairSetup : public engine::Component {
     engine::Sequence _StartLoad(bool needCheckFadein, bool isUp);
     void PlaceSection(int section);
     void SetupButton(SelectLevel* button, int level);
+    bool _loading = false;
+    bool _reloadPending = false;
 };

@@ -91,7 +91,7 @@ void BuildMap(World& w, LevelSelectController* c) {
         loader->MapList[static_cast<size_t>(i)] =
             BuildSection(w, canvas, "Map" + std::to_string(i), i + 1);
     auto* top = w.CreateObject("CloudTop", canvas);
-    scenekit::MakeSprite(w, "Band", "map_cloud_band", {0, 9.f, 1}, top, ORDER_CLOUD)
+    scenekit::MakeSprite(w, "Band", "map_cloud_band", {0, 11.f, 1}, top, ORDER_CLOUD)
         ->GetComponent<engine::SpriteRenderer>()
         ->size = {6.4f, 4.f};
     loader->CloudTop = top;

@@ -127,9 +127,12 @@ TEST_F(LevelSelectTest, OnlyALongDragLeavesInertia) {
             continue;
         }
         EXPECT_NEAR(map->velocity, c.velocity * C::SWIPE_DECAY, 1e-6f);
-        const float after = CameraY();
+        // A rebuild of the sections holds the map still; then the speed decays tick by tick.
+        ASSERT_TRUE(TickUntil([] { return C::FinishedSetup; }, 60));
+        const float speed = map->velocity, after = CameraY();
         Tick();
-        EXPECT_NEAR(CameraY() - after, c.velocity * C::SWIPE_DECAY * C::SWIPE_DECAY, 1e-4f);
+        EXPECT_NEAR(map->velocity, speed * C::SWIPE_DECAY, 1e-6f);
+        EXPECT_NEAR(CameraY() - after, speed * C::SWIPE_DECAY, 1e-4f);
     }
 }
 

@@ -164,6 +164,7 @@ TEST_F(GameSceneControlTest, TheBackKeyOpensAndClosesThePauseMenuWhichHoldsPlay)
     ASSERT_NE(scene, nullptr);
     Back();
     EXPECT_TRUE(scene->PauseMenu->activeSelf());
+    EXPECT_TRUE(scene->PopupBackground->activeSelf());
     EXPECT_TRUE(GameplayController::Instance->gamePaused);
     EXPECT_FALSE(scene->PauseButton->interactable);
     Back();
@@ -177,6 +178,9 @@ TEST_F(GameSceneControlTest, TheBackKeyOpensAndClosesThePauseMenuWhichHoldsPlay)
     TapOverlay(scene->PauseButton->gameObject()->position());
     Ticks(18);
     ASSERT_TRUE(scene->PauseMenu->activeSelf());
+    EXPECT_TRUE(scene->PopupBackground->activeSelf());
+    Ticks(40);
+    EXPECT_TRUE(scene->PopupBackground->activeSelf());
     Press({20, 20});
     Release({20, 20});
     Ticks(18);
