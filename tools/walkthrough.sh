@@ -1,0 +1,119 @@
+#!/bin/sh
+# The walk-through of the game around the level, with real mouse events on a real window:
+# start -> home -> level 1 (fresh installation: Play opens it directly) -> win -> Next -> map (the
+# marker glides to level 2, then its play dialog opens) -> level 2 -> pause -> settings (colour
+# symbols on) -> resume -> pause -> Home (the map) ->
+# back button -> home -> settings -> Escape quits. A screenshot of each scene goes to the output folder.
+#
+# Usage: tools/walkthrough.sh [BUILD_DIR] [OUTPUT_DIR]   (defaults: build/dev, docs)
+# Needs Xvfb, xdotool and ImageMagick's import; starts its own Xvfb when DISPLAY is unset.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build/dev"}
+out=${2:-"$root/docs"}
+game="$build/app/lantern-rescue"
+plan_tool="$build/tools/lantern-walkthrough-plan"
+seed=7
+for tool in xdotool import; do
+    command -v "$tool" >/dev/null || { echo "walkthrough: $tool is missing (apt-get install xdotool imagemagick)" >&2; exit 2; }
+done
+[ -x "$game" ] && [ -x "$plan_tool" ] || { echo "walkthrough: build $build first (expected $game and $plan_tool)" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+if [ -z "${DISPLAY:-}" ]; then
+    command -v Xvfb >/dev/null || { echo "walkthrough: no DISPLAY and no Xvfb" >&2; exit 2; }
+    DISPLAY=:97
+    Xvfb "$DISPLAY" -screen 0 480x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY
+    sleep 1
+fi
+
+# The bot plans level 1's taps from the seed the game is started with.
+"$plan_tool" 1 "$seed" >"$work/plan" || { echo "walkthrough: the plan for level 1 does not win" >&2; exit 1; }
+
+SDL_AUDIODRIVER=dummy "$game" --data-dir "$work/data" --seed "$seed" --renderer software \
+    >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(xdotool search --sync --name "Lantern Rescue" | head -n 1)
+
+step() { echo "walkthrough: $*"; }
+# A click at window pixels (origin top left), pressed and released like a finger tap.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.05
+    xdotool mousedown 1
+    sleep 0.08
+    xdotool mouseup 1
+}
+shot() { import -window "$window" "$out/$1"; step "screenshot $1"; }
+# Waits until the window pixel at X Y is the green of a play or next button (a popup is up).
+wait_green() {
+    tries=0
+    while [ "$tries" -lt "$3" ]; do
+        rgb=$(import -window "$window" -crop "1x1+$1+$2" +repage txt:- 2>/dev/null | tail -n 1 |
+              sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+        set -- "$1" "$2" "$3" $rgb
+        if [ $# -eq 6 ] && [ "$5" -gt $(($4 + 60)) ] && [ "$5" -gt $(($6 + 60)) ]; then return 0; fi
+        set -- "$1" "$2" "$3"
+        tries=$((tries + 1))
+        sleep 0.25
+    done
+    echo "walkthrough: no green button at $1 $2" >&2
+    exit 1
+}
+
+sleep 1.2; shot scene-start.png
+sleep 3.6; shot scene-home.png
+step "Play (a fresh installation opens level 1)"; click 240 444
+sleep 5.5; shot scene-level1.png
+grep -E '^(swap|shoot)' "$work/plan" | while read -r what x y; do
+    step "$what at $x $y"; click "$x" "$y"
+    if [ "$what" = swap ]; then sleep 0.8; else sleep 3.2; fi
+done
+wait_green 416 516 120; sleep 0.3; shot scene-level1-win.png
+step "Next: the map with level 2's dialog"; click 368 516
+sleep 0.6; shot scene-map-marker.png
+wait_green 310 536 40; sleep 0.3; shot scene-map-dialog.png
+step "Play level 2"; click 240 536
+sleep 6; shot scene-level2.png
+step "pause"; click 36 760
+sleep 1.2; shot scene-pause.png
+step "settings, colour symbols on"; click 240 504
+sleep 1.2; click 348 420
+sleep 0.4; shot scene-game-settings.png
+step "close the settings, resume"; click 240 548
+sleep 1.2; click 240 300
+sleep 1.2; shot scene-level2-symbols.png
+step "pause"; click 36 760
+sleep 1.2
+step "Home"; click 240 436
+sleep 2; shot scene-map.png
+step "back to the home scene"; click 44 48
+sleep 1.5; shot scene-home-again.png
+step "settings"; click 160 628
+sleep 1; shot scene-settings.png
+step "close the settings"; click 240 548
+sleep 1
+step "Escape on the home scene quits"; xdotool key --window "$window" Escape
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.5
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+    echo "walkthrough: the game did not quit from the home scene" >&2
+    exit 1
+fi
+wait "$game_pid" || true
+game_pid=""
+step "done: the game quit from the home scene"
