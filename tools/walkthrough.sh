@@ -86,7 +86,7 @@ step "Next: the map with level 2's dialog"; click 368 516
 sleep 0.6; shot scene-map-marker.png
 wait_green 310 536 40; sleep 0.3; shot scene-map-dialog.png
 step "Play level 2"; click 240 536
-sleep 6; shot scene-level2.png
+sleep 8; shot scene-level2.png
 step "pause"; click 36 760
 sleep 1.2; shot scene-pause.png
 step "settings, colour symbols on"; click 240 504
