@@ -5,6 +5,7 @@
 #include "audio/AudioClipManager.h"
 #include "audio/CustomToggle.h"
 #include "data/GlobalData.h"
+#include "engine/Animation.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
@@ -274,4 +275,19 @@ TEST_F(GameSceneControlTest, WithColourSymbolsOnEveryColouredBubbleCarriesItsSym
         }
         EXPECT_GT(coloured, 20);
     }
+}
+
+TEST_F(GameSceneControlTest, ReducedMotionSkipsTheCameraPanAndShortensTheFades) {
+    int64_t ticksToStart[2] = {0, 0};
+    for (bool reduced : {false, true}) {
+        GameOptions::SetReducedMotion(reduced);
+        const int64_t before = world.tickCount();
+        GameSceneController* scene = StartLevel(2);
+        ticksToStart[reduced] = world.tickCount() - before;
+        EXPECT_FLOAT_EQ(scene->FadeObject->GetComponent<engine::Animator>()->speed,
+                        reduced ? GameOptions::REDUCED_FADE_SPEED : 1.f);
+        EXPECT_FLOAT_EQ(engine::Camera::main()->gameObject()->position().y, 0.f)
+            << "play begins with the board in place either way";
+    }
+    EXPECT_LT(ticksToStart[1] + 30, ticksToStart[0]) << "no pan down a tall board";
 }
