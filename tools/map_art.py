@@ -72,15 +72,17 @@ def far_from_path(x, y, margin=70):
 def landscape(name):
     sky0, sky1, near, far, road, edge = THEMES[name]
     rnd = random.Random(name)
+    # The ground has one colour at both edges, so that sections of a landscape join unseen.
     body = [f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
-            f'<stop offset="0" stop-color="{far}"/><stop offset="1" stop-color="{near}"/></linearGradient>'
+            f'<stop offset="0" stop-color="{near}"/><stop offset="0.5" stop-color="{far}"/>'
+            f'<stop offset="1" stop-color="{near}"/></linearGradient>'
             f'<radialGradient id="glow" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fff3c0" stop-opacity="0.55"/>'
             f'<stop offset="1" stop-color="#fff3c0" stop-opacity="0"/></radialGradient></defs>\n',
             f'<rect width="{W}" height="{H}" fill="url(#g)"/>\n']
     # Soft rounded hills in two shades make the ground read as land, not a flat sheet.
     for _ in range(7):
-        body.append(hill(rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(120, 220),
-                         rnd.uniform(60, 110), far))
+        body.append(hill(rnd.uniform(0, W), rnd.uniform(200, H - 200), rnd.uniform(120, 220),
+                         rnd.uniform(60, 100), far))
     if name == "river":
         body.append(f'<path d="M -20 620 C 150 560 300 700 620 560 L 620 660 C 300 800 150 660 -20 720 Z" '
                     f'fill="#4aa8d8" stroke="#2b6e99" stroke-width="5"/>\n'
