@@ -23,9 +23,11 @@
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
 #include "play/GameplayScaler.h"
+#include "scenes/BranchPairSetup.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LevelSelectController.h"
+#include "scenes/LoadingSceneController.h"
 
 namespace {
 
@@ -94,6 +96,28 @@ FirstValues& GameStatics() {
             .Keep(LevelSelectController::NewUnlockedLevel)
             .Keep(LevelSelectController::needUpdateMoveSquirrelIcon)
             .Keep(LevelSelectController::NeedUpdateTouchInput)
+            .Keep(LevelSelectController::instance)
+            .Keep(LevelSelectController::FinishedSetup)
+            .Keep(LevelSelectController::StarCounter)
+            .Keep(LevelSelectController::needUpdateStarCounterDisplay)
+            .Keep(LevelSelectController::QueuedLevel)
+            .Keep(LevelSelectController::QueuedStar)
+            .Keep(LevelSelectController::needShowPlayDialog)
+            .Keep(LevelSelectController::LastVisit)
+            .Keep(LevelSelectController::LastVisitLoc)
+            .Keep(LevelSelectController::CurrentID)
+            .Keep(LevelSelectController::HighestLevel)
+            .Keep(LevelSelectController::HighestButton)
+            .Keep(LevelSelectController::newButtonPos)
+            .Keep(LevelSelectController::newButtonID)
+            .Keep(LevelSelectController::LastButtonPos)
+            .Keep(LevelSelectController::needPlayFadeIn)
+            .Keep(BranchPairSetup::BtnCounter)
+            .Keep(BranchPairSetup::LoadCounter)
+            .Keep(BranchPairSetup::allAvailableButtonViewed)
+            .Keep(LoadingSceneController::NextSceneName)
+            .Keep(LoadingSceneController::NeedGraphic)
+            .Keep(HomeScene::EnterFirstTime)
             .Keep(HomeScene::home)
             .Keep(GameSceneController::instance)
             .Keep(GameSceneController::needShowFade)

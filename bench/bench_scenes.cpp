@@ -37,7 +37,6 @@ struct SceneBench {
         Utilities::PlayerPrefs::Unload();
         if (engine::Sprites::Count() == 0) engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
         engine::Random::InitState(5);
-        ResetSceneStatics();
         for (int level = 2; level <= unlocked; ++level)
             Utilities::PlayerPrefs::SetBool(Keys::LevelUnlocked(level), true);
         RegisterGameScenes(world);

@@ -23,27 +23,6 @@
 
 using engine::Vector3;
 
-void LevelSelectController::ResetStatics() {
-    instance = nullptr;
-    FinishedSetup = false;
-    StarCounter = 0;
-    needUpdateStarCounterDisplay = false;
-    QueuedLevel = QueuedStar = 0;
-    needShowPlayDialog = false;
-    LastVisit = -1;
-    LastVisitLoc = {};
-    CurrentID = -1;
-    HighestLevel = 1;
-    HighestButton = nullptr;
-    NewUnlockedLevel = -1;
-    needUpdateMoveSquirrelIcon = false;
-    newButtonPos = {};
-    newButtonID = -1;
-    LastButtonPos = {};
-    needPlayFadeIn = false;
-    NeedUpdateTouchInput = true;
-}
-
 void LevelSelectController::ShowPlayDialog(int level) {
     if (auto* audio = AudioClipManager::instance) audio->PopupApprear();
     level = std::clamp(level, 1, BranchPairSetup::MAXLEVEL);

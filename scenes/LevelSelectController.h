@@ -94,8 +94,6 @@ class LevelSelectController : public engine::Component {
     bool NeedUpdateBoosterItem = true;
     BranchPairSetup* mapLoader = nullptr;
 
-    // Back to the state of a fresh run (tests and tools that start over).
-    static void ResetStatics();
     // Queues the play dialog of `level` (at most 300); it opens once the marker stands still.
     static void ShowPlayDialog(int level);
     static void AddStar(int stars);

@@ -1,10 +1,7 @@
 #include "scenes/SceneRegistry.h"
 
-#include "scenes/BranchPairSetup.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameSceneController.h"
 #include "scenes/HomeScene.h"
-#include "scenes/LevelSelectController.h"
 #include "scenes/LevelSelectScene.h"
 #include "scenes/LoadingController.h"
 #include "scenes/LoadingSceneController.h"
@@ -17,13 +14,4 @@ void RegisterGameScenes(engine::World& world) {
     world.RegisterScene("LevelSelect", BuildLevelSelectScene);
     RegisterGameScene(world);
     world.RegisterScene("TransitionScene", BuildTransitionScene);
-}
-
-void ResetSceneStatics() {
-    LevelSelectController::ResetStatics();
-    BranchPairSetup::ResetAllValue();
-    LoadingSceneController::NextSceneName = "HomeScene";
-    LoadingSceneController::NeedGraphic = true;
-    HomeScene::EnterFirstTime = true;
-    GameSceneController::needShowFade = false;
 }

@@ -8,7 +8,3 @@ inline constexpr const char* kStartSceneName = "StartScene";
 
 // Registers every scene and the clips and templates they use.
 void RegisterGameScenes(engine::World& world);
-
-// Puts back every static of the scenes (the map's state, the transition target, the fade flag)
-// as a fresh run has them.
-void ResetSceneStatics();

@@ -17,7 +17,6 @@
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "scenes/GameScene.h"
-#include "scenes/SceneRegistry.h"
 
 class PlayTest : public ::testing::Test {
   protected:
@@ -33,7 +32,6 @@ class PlayTest : public ::testing::Test {
         Utilities::PlayerPrefs::Unload();  // the save store loads from the fresh folder
         Utilities::PlayerPrefs::DeleteAll();
         GlobalData::gameMode = GlobalData::PUZZLE_MODE;
-        ResetSceneStatics();
     }
     void TearDown() override {
         Utilities::PlayerPrefs::DeleteAll();
