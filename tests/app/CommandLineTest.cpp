@@ -21,7 +21,8 @@ struct Outcome {
 Outcome RunGameAs(const std::string& game, const std::string& arguments,
                   const std::string& environment = "") {
     static const std::string data =
-        (std::filesystem::temp_directory_path() / "lr-cli-test").string();
+        (std::filesystem::temp_directory_path() / ("lr-cli-test-" + std::to_string(::getpid())))
+            .string();
     const std::string command = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                                 environment + " " + game + " " + arguments + " --data-dir " + data +
                                 " 2>&1";

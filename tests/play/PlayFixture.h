@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Application.h"
@@ -24,8 +26,11 @@ class PlayTest : public ::testing::Test {
         engine::Application::SetAssetsPath(LR_SOURCE_DIR "/assets");
         if (engine::Sprites::Count() == 0) engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two test runs on one machine (two checkouts, shuffled runs side
+        // by side) out of each other's save folders.
         _dataDir = std::filesystem::temp_directory_path() /
-                   ("lr_play_" + std::string(info->test_suite_name()) + "_" + info->name());
+                   ("lr_play_" + std::to_string(::getpid()) + "_" +
+                    std::string(info->test_suite_name()) + "_" + info->name());
         std::filesystem::remove_all(_dataDir);
         engine::Application::SetPersistentDataPath(_dataDir.string());
         engine::SettingsStore::Instance().Reload();
