@@ -13,8 +13,8 @@
 #include "app/commands/LevelDump.h"
 #include "app/commands/PlayCommands.h"
 #include "app/commands/PrefsDump.h"
-#include "data/MapData.h"
 #include "app/session/PlaySession.h"
+#include "data/MapData.h"
 
 namespace {
 

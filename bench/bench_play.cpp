@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/session/Autoplay.h"
+#include "app/session/PlaySession.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Application.h"
 #include "engine/Render.h"
 #include "play/ArrowController.h"
-#include "app/session/Autoplay.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 
 namespace {
 

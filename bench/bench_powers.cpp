@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/session/PlaySession.h"
 #include "data/BubbleIDs.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "app/session/PlaySession.h"
 #include "tests/board/BoardFixture.h"
 
 using board_test::BoardFixture;

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/session/PlaySession.h"
 #include "data/MapData.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "fuzz/ScratchFolder.h"
-#include "app/session/PlaySession.h"
 
 namespace {
 

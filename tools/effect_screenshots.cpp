@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/PlaySession.h"
 #include "data/BubbleIDs.h"
 #include "engine/Application.h"
 #include "engine/Render.h"
@@ -15,7 +16,6 @@
 #include "features/Effect.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 
 namespace {
 

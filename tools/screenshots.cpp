@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/session/Autoplay.h"
+#include "app/session/PlaySession.h"
 #include "engine/Animation.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "app/session/Autoplay.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : LR_SOURCE_DIR "/docs";

@@ -5,6 +5,7 @@
 // with sound off held an effect, and the CPU the audio thread used.
 //
 // Usage: lantern-sound-session RECORDING [TICKS]
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,10 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <string>
 #include <sstream>
+#include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "audio/AudioClipManager.h"
@@ -66,9 +66,9 @@ engine::InputFrame Script(int64_t tick) {
     if (tick < 300 || tick % 120 > 1) return f;
     const float xs[] = {150, 330, 200, 280, 120, 360, 240};
     const engine::Vector2 at{xs[(tick / 120) % 7], 620};
-    f.events.push_back({tick % 120 == 0 ? engine::InputEventType::PointerDown
-                                        : engine::InputEventType::PointerUp,
-                        at, 0});
+    f.events.push_back(
+        {tick % 120 == 0 ? engine::InputEventType::PointerDown : engine::InputEventType::PointerUp,
+         at, 0});
     return f;
 }
 
@@ -122,11 +122,11 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double cpu = ThreadCpu("SDLAudio") - cpuBefore;
         const auto stats = audio.mixStats();
-        std::printf("audio thread: %.3f s CPU over %.1f s (%.2f%% of one core); limiter %.3f s; "
-                    "sum peak before the limiter %.3f, frames limited %lld\n",
-                    cpu, wall, 100 * cpu / wall, stats.limiterSeconds,
-                    static_cast<double>(stats.inputPeak),
-                    static_cast<long long>(stats.limitedFrames));
+        std::printf(
+            "audio thread: %.3f s CPU over %.1f s (%.2f%% of one core); limiter %.3f s; "
+            "sum peak before the limiter %.3f, frames limited %lld\n",
+            cpu, wall, 100 * cpu / wall, stats.limiterSeconds, static_cast<double>(stats.inputPeak),
+            static_cast<long long>(stats.limitedFrames));
     }
     Utilities::PlayerPrefs::Unload();
     std::filesystem::remove_all(data);
@@ -156,12 +156,13 @@ int main(int argc, char** argv) {
     for (const auto& h : heard)
         if (h.tick >= sfxOff && h.tick < sfxOn && h.clip.find("music") == std::string::npos)
             ++effectsWhileOff;
-    std::printf("recording %.1f s, peak %.3f, samples at full scale %d; effects started with sound "
-                "off %d; peak with music alone %.3f, with both off %.5f, with effects alone "
-                "%.3f\n",
-                static_cast<double>(mix.size()) / 2 / 44100, static_cast<double>(peakIn(0, 1e9)),
-                clipped, effectsWhileOff, static_cast<double>(peakIn(offFrom + 0.3, musicOffFrom)),
-                static_cast<double>(peakIn(musicOffFrom + 0.05, offTo)),
-                static_cast<double>(peakIn(offTo, musicOffTo)));
+    std::printf(
+        "recording %.1f s, peak %.3f, samples at full scale %d; effects started with sound "
+        "off %d; peak with music alone %.3f, with both off %.5f, with effects alone "
+        "%.3f\n",
+        static_cast<double>(mix.size()) / 2 / 44100, static_cast<double>(peakIn(0, 1e9)), clipped,
+        effectsWhileOff, static_cast<double>(peakIn(offFrom + 0.3, musicOffFrom)),
+        static_cast<double>(peakIn(musicOffFrom + 0.05, offTo)),
+        static_cast<double>(peakIn(offTo, musicOffTo)));
     return clipped == 0 && effectsWhileOff == 0 ? 0 : 1;
 }

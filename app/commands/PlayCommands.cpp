@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/session/Autoplay.h"
+#include "app/session/PlaySession.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Files.h"
-#include "app/session/Autoplay.h"
-#include "app/session/PlaySession.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/session/PlaySession.h"
 #include "board/BubbleBoard.h"
 #include "board/BubbleBoardEndless.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
 #include "features/Bubble.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 
 using engine::Vector3;
 

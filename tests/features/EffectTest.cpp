@@ -97,7 +97,8 @@ TEST(Effects, SweepsStepAColumnEveryFifteenHundredthsAndSkipCellsBeyondTheWalls)
 
     f.gc->StartSequence(f.fx->ActiveFireCombineEffect(probe, 0, 2, 2, 2));
     f.Run(1.f / 60);
-    EXPECT_FLOAT_EQ(f.Active()[std::pair(0, 2)], 270) << "a sweep to the right turns its flames right";
+    EXPECT_FLOAT_EQ(f.Active()[std::pair(0, 2)], 270)
+        << "a sweep to the right turns its flames right";
 }
 
 TEST(Effects, APoppedPowerBubblePlaysItsBlastOnTheBoard) {

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/session/PlaySession.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
-#include "app/session/PlaySession.h"
 #include "tests/data/TempFolder.h"
 #include "tests/play/PlayFixture.h"
 

@@ -7,11 +7,11 @@
 #include <iostream>
 #include <vector>
 
+#include "app/session/PlaySession.h"
 #include "engine/Animation.h"
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <sstream>
 
 #include "app/commands/PlayCommands.h"
+#include "app/session/Autoplay.h"
+#include "app/session/PlaySession.h"
 #include "board/BubbleBoardEndless.h"
 #include "engine/Render.h"
 #include "persistence/Keys.h"
-#include "app/session/Autoplay.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
 #include "play/Scoring.h"
-#include "app/session/PlaySession.h"
 #include "scenes/EndlessScene.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/HomeScene.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/session/Autoplay.h"
+#include "app/session/PlaySession.h"
 #include "board/BubbleBoard.h"
 #include "features/Bubble.h"
-#include "app/session/Autoplay.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

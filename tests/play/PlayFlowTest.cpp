@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/session/PlaySession.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
 #include "data/BubbleIDs.h"
@@ -15,7 +16,6 @@
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/LevelSelectController.h"
 #include "tests/play/PlayFixture.h"

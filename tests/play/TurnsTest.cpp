@@ -3,11 +3,11 @@
 // with their counter and the badboon's defeat.
 #include <gtest/gtest.h>
 
+#include "app/session/PlaySession.h"
 #include "engine/Animation.h"
 #include "engine/Render.h"
 #include "features/Bubble.h"
 #include "play/GameplayController.h"
-#include "app/session/PlaySession.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/play/PlayFixture.h"
 

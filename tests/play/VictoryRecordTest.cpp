@@ -159,10 +159,10 @@ TEST_F(VictoryRecordTest, AWinLeavesOnlyListedKeysEachInItsOwnStore) {
     ASSERT_TRUE(PlayUntilTheEnd(s));
     ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
     auto listed = [](const std::string& key, Keys::Store store) {
-        for (const Keys::KeySpec& spec : Keys::ALL) {
-            if (spec.store != store || !key.starts_with(spec.name)) continue;
-            const std::string rest = key.substr(spec.name.size());
-            if (spec.perLevel
+        for (const Keys::KeySpec& entry : Keys::ALL) {
+            if (entry.store != store || !key.starts_with(entry.name)) continue;
+            const std::string rest = key.substr(entry.name.size());
+            if (entry.perLevel
                     ? !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos
                     : rest.empty())
                 return true;

@@ -71,9 +71,9 @@ TEST(SoundFilesTest, EveryClipThePlayerAssignsIsShipped) {
     auto* player = AudioClipManager::Create(world);
     std::vector<std::string> names = {player->menuMusic, player->gameMusic, player->sfxPop,
                                       player->sfxBomb,   player->sfxCoin,   player->sfxVictory3};
-    for (const auto* group : {&player->sfxPopChain, &player->sfxMama, &player->sfxLantern,
-                              &player->sfxKits, &player->sfxEffect, &player->sfxCombo,
-                              &player->sfxFirework})
+    for (const auto* group :
+         {&player->sfxPopChain, &player->sfxMama, &player->sfxLantern, &player->sfxKits,
+          &player->sfxEffect, &player->sfxCombo, &player->sfxFirework})
         names.insert(names.end(), group->begin(), group->end());
     for (const auto& name : names) EXPECT_NE(Find(list, name), nullptr) << name;
 }
@@ -116,15 +116,17 @@ TEST(SoundFilesTest, TheDeviceMixOfABurstOfCuesOverMusicDoesNotClip) {
     {
         platform::SdlAudio audio;
         const bool open = audio.Open();
-        if (oldDriver) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (oldDriver)
+            setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
         ASSERT_TRUE(open);
         using K = engine::AudioCommand::Kind;
         std::vector<engine::AudioCommand> burst = {
             {K::Play, 1, engine::AudioClips::Find("game_music"), 1.f, true}};
         for (int v = 0; v < 20; ++v)
-            burst.push_back({K::Play, 100 + v, engine::AudioClips::Find(v % 2 ? "pop" : "pop_5"),
-                             1.f, false});
+            burst.push_back(
+                {K::Play, 100 + v, engine::AudioClips::Find(v % 2 ? "pop" : "pop_5"), 1.f, false});
         burst.push_back({K::Play, 200, engine::AudioClips::Find("death_hit"), 1.f, false});
         audio.Submit(burst);
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
