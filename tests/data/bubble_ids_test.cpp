@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/data/IdSets.h"
+
 #include <set>
 
 #include "data/BubbleIDs.h"
@@ -12,17 +14,8 @@ using BubblePrefabTable::PrefabFamily;
 
 namespace {
 
-std::set<int> Range(int first, int last) {
-    std::set<int> s;
-    for (int i = first; i <= last; ++i) s.insert(i);
-    return s;
-}
-
-std::set<int> Join(std::initializer_list<std::set<int>> parts) {
-    std::set<int> s;
-    for (const auto& p : parts) s.insert(p.begin(), p.end());
-    return s;
-}
+using id_sets::Join;
+using id_sets::Range;
 
 }  // namespace
 

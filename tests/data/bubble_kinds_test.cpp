@@ -3,6 +3,8 @@
 // axis or side shows up here and not as a shot that bounces the wrong way.
 #include <gtest/gtest.h>
 
+#include "tests/data/IdSets.h"
+
 #include <functional>
 #include <set>
 
@@ -21,17 +23,8 @@ using Family = BubblePrefabTable::PrefabFamily;
 
 namespace {
 
-std::set<int> Range(int first, int last) {
-    std::set<int> s;
-    for (int i = first; i <= last; ++i) s.insert(i);
-    return s;
-}
-
-std::set<int> Join(std::initializer_list<std::set<int>> parts) {
-    std::set<int> s;
-    for (const auto& p : parts) s.insert(p.begin(), p.end());
-    return s;
-}
+using id_sets::Join;
+using id_sets::Range;
 
 struct Membership {
     const char* property;
