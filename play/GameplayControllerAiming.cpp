@@ -32,7 +32,7 @@
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "play/ArrowController.h"
-#include "play/Configurations.h"
+#include "data/Configurations.h"
 #include "play/GameManager.h"
 #include "play/GameplayHelpers.h"
 #include "play/Scoring.h"

@@ -33,7 +33,7 @@
 #include "persistence/PlayerPrefs.h"
 #include "persistence/WinRecord.h"
 #include "play/ArrowController.h"
-#include "play/Configurations.h"
+#include "data/Configurations.h"
 #include "play/GameManager.h"
 #include "play/GameplayHelpers.h"
 #include "play/Scoring.h"

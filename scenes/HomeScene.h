@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/SceneObject.h"
-#include "play/Configurations.h"
+#include "data/Configurations.h"
 #include "scenes/OptionMenu.h"
 
 namespace engine {
