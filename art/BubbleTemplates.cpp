@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "art/BubblePrefabManager.h"
+#include "art/ClipKit.h"
+#include "art/LanternTemplates.h"
 #include "data/BubbleKinds.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
@@ -21,21 +23,8 @@ namespace BubbleTemplates {
 
 namespace {
 
-engine::Track Track(TrackProperty p, std::vector<engine::Keyframe> keys, std::string path = "") {
-    engine::Track t;
-    t.path = std::move(path);
-    t.property = p;
-    t.keys = std::move(keys);
-    return t;
-}
-
-void Clip(const std::string& name, float length, std::vector<engine::Track> tracks) {
-    engine::AnimationClip c;
-    c.name = name;
-    c.length = length;
-    c.tracks = std::move(tracks);
-    engine::AnimationClips::Register(std::move(c));
-}
+using clipkit::Clip;
+using clipkit::Track;
 
 // Ends a clip with its object hidden, so a burst leaves nothing behind.
 engine::Track HideAt(float t) {
@@ -186,10 +175,6 @@ void RegisterTemplates() {
     Effect("CloudExplosion", "burst_ring", 0.9f);
     Effect("LanternDrainExplosion", "burst_ring", 0.9f);
     Effect("Particle", "star_particle", 0.6f);
-    Effect("RedParticle", "spark", 0.4f);
-    Effect("BlueParticle", "spark", 0.4f);
-    Effect("GreenParticle", "spark", 0.4f);
-    Effect("YellowParticle", "spark", 0.4f);
 }
 
 }  // namespace
@@ -207,6 +192,8 @@ void Register() {
     if (!engine::Services::Current().FirstTime("BubbleTemplates")) return;
     RegisterClips();
     RegisterTemplates();
+    // The particles a popped lantern filler sends to its lantern are the lanterns' own.
+    LanternTemplates::Register();
 }
 
 }  // namespace BubbleTemplates

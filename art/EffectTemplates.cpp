@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "art/ClipKit.h"
 #include "engine/Animation.h"
 #include "engine/Render.h"
 #include "engine/Services.h"
@@ -19,28 +20,13 @@ namespace EffectTemplates {
 
 namespace {
 
-engine::Track Track(TrackProperty p, std::vector<Keyframe> keys, std::string path = "") {
-    engine::Track t;
-    t.path = std::move(path);
-    t.property = p;
-    t.keys = std::move(keys);
-    return t;
-}
+using clipkit::Clip;
+using clipkit::Track;
 
 engine::Track SpriteTrack(const std::string& sprite) {
     engine::Track t = Track(TrackProperty::Sprite, {{0, 0, 0, Ease::Step}});
     t.sprites = {sprite};
     return t;
-}
-
-void Clip(const std::string& name, float length, std::vector<engine::Track> tracks,
-          bool loop = false) {
-    engine::AnimationClip c;
-    c.name = name;
-    c.length = length;
-    c.loop = loop;
-    c.tracks = std::move(tracks);
-    engine::AnimationClips::Register(std::move(c));
 }
 
 // A cell that flares up, holds and fades within `length`.
