@@ -8,6 +8,7 @@
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
+#include "data/Configurations.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -30,7 +31,6 @@
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "play/ArrowController.h"
-#include "data/Configurations.h"
 #include "play/GameManager.h"
 #include "play/Scoring.h"
 
@@ -96,6 +96,10 @@ void GameplayController::StartGame() {
     GameManager* gm = manager();
     // The arrow aims against this controller's board.
     if (_shootArrow) _shootArrow->gameplayController = this;
+    if (bottles) {
+        bottles->gamePlayController = this;
+        bottles->booster = booster;
+    }
     if (TutorialController::instance)
         TutorialController::instance->lstTutorial = GlobalData::lstTutorial;
 

@@ -14,6 +14,7 @@
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Sequence.h"
+#include "features/Bottle.h"
 #include "features/BubblePlay.h"
 #include "play/ScenePlay.h"
 
@@ -35,7 +36,8 @@ class GameplayController : public engine::Component,
                            public PlayField,
                            public IBoardPlay,
                            public IBubblePlay,
-                           public IKidPlay {
+                           public IKidPlay,
+                           public ILanternPlay {
   public:
     // Tuning.
     float moveTimeARow = 0.15f;
@@ -134,8 +136,8 @@ class GameplayController : public engine::Component,
 
     // The play state: a Configurations::State value or the plain numbers 4 (losing), 5 (winning)
     // and 0 (resumed after bought bubbles).
-    int State() const { return state; }
-    void SetState(int value) { state = value; }
+    int State() const override { return state; }
+    void SetState(int value) override { state = value; }
     bool IsSuperAim() const { return isSuperAim; }
     void SetIsSuperAim(bool value) { isSuperAim = value; }
 
@@ -149,7 +151,7 @@ class GameplayController : public engine::Component,
     void UpdateHUD();
     void UpdateTarget() override;
     std::vector<Bubble*>& GetQueueBubble() { return lstQueueBubble; }
-    void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
+    void SetBubbleSwapping(bool swapping) override { bubbleSwapping = swapping; }
     void AddKitToKitList(Kid* kid) override;
     void InitBubbles();
     void SetAnimation(int animState, int idx);
@@ -298,6 +300,17 @@ class GameplayController : public engine::Component,
 
     // The kid's view.
     void KidArrived() override;
+
+    // The lanterns' view (the rest of ILanternPlay is above): one fill step of a colour's
+    // lantern rises by FillLantern, a tick at a time; a lantern's power on the loaded bubble.
+    bool ShotInProgress() const override;
+    int LoadedBubbleID() const override;
+    float LanternFill(int colour) const override;
+    void UpdateLoadedBubble(int powerID) override;
+    engine::Sequence FillLantern(engine::Image* water, float fillAmount, engine::Animator* anim,
+                                 std::string activeName, bool forced);
+    // Gives a copy of the loaded bubble (a sun ray) the look of the powers its effectID carries.
+    void DressPoweredCopy(Bubble* copy);
 
     // Endless mode: the board and the launcher's supply at the start, the score's stages, the
     // launcher queue kept full, the best score shown and stored when the game ends.

@@ -10,6 +10,7 @@
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
 #include "data/BubbleIDs.h"
+#include "data/Configurations.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -32,7 +33,6 @@
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "play/ArrowController.h"
-#include "data/Configurations.h"
 #include "play/GameManager.h"
 #include "play/GameplayHelpers.h"
 #include "play/Scoring.h"
@@ -108,7 +108,8 @@ void GameplayController::UpdateTouchInput() {
 }
 
 void GameplayController::TouchBegan(Vector3 p) {
-    if (isShooting) return;
+    // A press a button holds (a lantern over the field) is the button's, never an aim.
+    if (isShooting || engine::Input::PointerOverUI()) return;
     auto* tutorial = TutorialController::instance;
     if (tutorial && tutorial->isWaitingClick) {
         tutorial->isWaitingClick = false;
@@ -278,6 +279,7 @@ void GameplayController::ShootBubble(Vector3 pos) {
             copy->gameplayController = this;
             copy->SetBubbleColor(_loadedBubble->ID, 0, false, 0, -1);
             copy->effectID = _loadedBubble->effectID;
+            DressPoweredCopy(copy);
             copy->MotionDelegate([this](Vector3 p, Bubble* b) { return onBubbleMove(p, b); });
             const Vector3 cv = GetVelocity(angles[i]);
             copy->velocity = {cv.x, cv.y};

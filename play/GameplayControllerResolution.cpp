@@ -10,6 +10,7 @@
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
 #include "data/BubbleIDs.h"
+#include "data/Configurations.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -23,7 +24,6 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "features/BoosterManager.h"
-#include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "features/CannonBubbleManager.h"
 #include "features/Kid.h"
@@ -33,7 +33,6 @@
 #include "persistence/PlayerPrefs.h"
 #include "persistence/WinRecord.h"
 #include "play/ArrowController.h"
-#include "data/Configurations.h"
 #include "play/GameManager.h"
 #include "play/GameplayHelpers.h"
 #include "play/Scoring.h"
@@ -224,14 +223,6 @@ void GameplayController::IncreaseResource() {
     if (GlobalData::gameMode == GlobalData::PUZZLE_MODE &&
         gm->CurrentResource >= gm->RequiredResource && _bubbleBoard)
         _bubbleBoard->DropEveryThing();
-}
-
-void GameplayController::PopLanternFill(int ID, Vector3 Pos) {
-    if (bottles) bottles->PopLanternFill(ID, Pos);
-}
-
-void GameplayController::UpdateBottleStatus(int bubbleType, bool isForced) {
-    if (bottles) bottles->UpdateBottleStatus(bubbleType, isForced);
 }
 
 void GameplayController::ShowLoseMenu() {

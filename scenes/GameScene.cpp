@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include "art/BubblePrefabManager.h"
+#include "art/LanternTemplates.h"
 #include "art/PlayTemplates.h"
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
@@ -301,11 +302,12 @@ void BuildGameScene(World& world) {
     BuildBanners(world, gc);
 
     auto* features = world.CreateObject("Features");
-    gc->bottles = world.CreateObject("Bottles", features)->AddComponent<Bottle>();
     gc->booster = world.CreateObject("BoosterBar", features)->AddComponent<BoosterManager>();
     world.CreateObject("Tutorial", features)->AddComponent<TutorialController>();
     world.CreateObject("Effect", features)->AddComponent<Effect>();
     auto* cart = world.CreateObject("Cart", features)->AddComponent<CartController>();
+    gc->bottles = Bottle::AddTo(LanternTemplates::BuildPanel(world, features, kLoadedSlot));
+    gc->bottles->store = cart;
 
     auto* scene = root->AddComponent<GameSceneController>();
     scene->gamePlayController = play;

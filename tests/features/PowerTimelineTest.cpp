@@ -6,8 +6,8 @@
 #include <numeric>
 
 #include "engine/Log.h"
-#include "features/Bottle.h"
 #include "features/PowerTimeline.h"
+#include "features/TutorialController.h"
 
 namespace {
 
@@ -62,12 +62,11 @@ TEST(PowerTimeline, FireWithWaterAndTheDragonPlaceTheirSweepsAndWaits) {
 TEST(NotBuiltYet, APlaceholderSaysSoOnceAtDebugLevel) {
     engine::Log::ResetOnce();
     engine::LogCapture log;
-    Bottle bottle;
-    bottle.DrainLanterns();
-    bottle.DrainLanterns();
-    bottle.PopLanternFill(0, {});
-    ASSERT_EQ(log.Count(engine::LogLevel::Debug), 2u);
-    EXPECT_EQ(log.Messages()[0].text, "Not built yet: Bottle::DrainLanterns");
+    TutorialController tutorial;
+    tutorial.ShowTutorial(1, "afterReadyGo");
+    tutorial.ShowTutorial(2, "laternFill");
+    ASSERT_EQ(log.Count(engine::LogLevel::Debug), 1u);
+    EXPECT_EQ(log.Messages()[0].text, "Not built yet: TutorialController::ShowTutorial");
     EXPECT_EQ(log.Count(engine::LogLevel::Info) + log.Count(engine::LogLevel::Warning) +
                   log.Count(engine::LogLevel::Error),
               0u);
