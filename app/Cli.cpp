@@ -94,7 +94,7 @@ struct CommandLine {
     std::string playFile;
     // The level file being played in the window; kept for the whole run.
     std::optional<MapData> playFileLevel;
-    bool autoplay = false, printBoard = false, playEndless = false;
+    bool autoplay = false, printBoard = false, playEndless = false, noLanterns = false;
     int64_t maxFrames = 200000;
 
     CLI::App* replay = nullptr;
@@ -102,7 +102,9 @@ struct CommandLine {
     CLI::Option* replayFileOption = nullptr;
     ReplayOptions replayOptions;
     int replayLevel = 0;
-    std::string shots, swaps;
+    std::string shots, swaps, steps;
+    CLI::Option* shotsOption = nullptr;
+    CLI::Option* stepsOption = nullptr;
 
     CommandLine() {
         app.set_version_flag("--version", std::string("lantern-rescue ") + LR_VERSION);
@@ -146,6 +148,7 @@ struct CommandLine {
             ->check(WholeNumber("ticks", 1, MAX_TICKS));
         play->add_flag("--print-board", printBoard,
                        "Print the board's cells at the end (autoplay)");
+        play->add_flag("--no-lanterns", noLanterns, "The bot never taps a lantern (autoplay)");
         AddCommonOptions(*play, options);
         AddRunOptions(*play, options);
     }
@@ -163,12 +166,16 @@ struct CommandLine {
                        "Replay the shots in an endless game instead of a level")
             ->excludes(replayLevelOption)
             ->excludes(replayFileOption);
-        replay
-            ->add_option("--shots", shots,
-                         "Shot angles in degrees, comma separated (90 = straight up)")
-            ->required();
-        replay->add_option("--swap-before", swaps,
-                           "Shot numbers to swap the launcher before, comma separated");
+        shotsOption = replay->add_option(
+            "--shots", shots, "Shot angles in degrees, comma separated (90 = straight up)");
+        auto* swapOption = replay->add_option(
+            "--swap-before", swaps, "Shot numbers to swap the launcher before, comma separated");
+        stepsOption = replay->add_option(
+            "--steps", steps,
+            "The player's actions, comma separated: an angle in degrees (a shot), swap, "
+            "lantern:COLOUR (red, blue, green, yellow), booster:NAME (rainbow, superaim, "
+            "superswap, dragonegg, antibadboon, antideath, antilaterndrain)");
+        stepsOption->excludes(shotsOption)->excludes(swapOption);
         replay->add_option("--seed", replayOptions.seed, "Seed of the random source")
             ->check(WholeNumber("", 0, UINT64_MAX));
         AddCommonOptions(*replay, options);
@@ -180,7 +187,15 @@ struct CommandLine {
             if (!*replayLevelOption && !*replayFileOption && !replayOptions.endless)
                 return "--level or --level-file is required";
             std::string error;
-            auto angles = ParseShotList(shots, error);
+            if (*stepsOption) {
+                auto list = ParseStepList(steps, error);
+                if (!list) return error;
+                replayOptions.steps = *list;
+            } else if (!*shotsOption) {
+                return "--shots or --steps is required";
+            }
+            auto angles = *stepsOption ? std::optional<std::vector<double>>(std::vector<double>{})
+                                       : ParseShotList(shots, error);
             if (!angles) return error;
             replayOptions.shots = *angles;
             if (!ParseNumberList(swaps, replayOptions.swapBefore))
@@ -211,8 +226,9 @@ struct CommandLine {
         if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
         if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
         if (*play && autoplay)
-            return RunAutoplay({playLevel, seed, maxFrames, printBoard, playEndless, playFile},
-                               std::cout, std::cerr);
+            return RunAutoplay(
+                {playLevel, seed, maxFrames, printBoard, playEndless, playFile, !noLanterns},
+                std::cout, std::cerr);
         if (*play) {
             if (!playFile.empty()) {
                 playFileLevel = LoadLevelFile(playFile, std::cerr);

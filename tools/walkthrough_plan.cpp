@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
 
     PlaySession session(level, seed);
     std::vector<Autoplay::Choice> played;
-    Autoplay::PlayLevel(session, 200000, &played);
+    // Without lanterns: the plan prints aims and swaps only.
+    Autoplay::PlayLevel(session, 200000, &played, false);
     // The same shots again, from the same seed, to read where each tap lands.
     PlaySession again(level, seed);
     again.WaitForStart();

@@ -20,6 +20,9 @@ std::string Trim(const std::string& s) {
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
+// The report's lantern names, by lantern number.
+constexpr const char* LANTERN_KEYS[] = {"red", "blue", "green", "yellow"};
+
 // One line of JSON; the members come out sorted by name. An endless game has no stars, kids or
 // shot count: it reports the rows its board made.
 std::string ReportJson(const SessionReport& report) {
@@ -37,6 +40,9 @@ std::string ReportJson(const SessionReport& report) {
     j["kids"] = {{"rescued", report.kidsRescued}, {"target", report.kidsTarget}};
     j["shotsLeft"] = report.shotsLeft;
     j["frames"] = report.frames;
+    // Only a session that used a lantern says so, so that every other report stays as it was.
+    for (size_t i = 0; i < report.lanternUses.size(); ++i)
+        if (report.lanternUses[i] > 0) j["lanterns"][LANTERN_KEYS[i]] = report.lanternUses[i];
     if (report.cells) {
         nlohmann::json cells = nlohmann::json::array();
         for (const SessionCell& c : *report.cells)
@@ -53,19 +59,82 @@ std::string ReportJson(const SessionReport& report) {
 
 }  // namespace
 
-std::optional<std::vector<double>> ParseShotList(const std::string& text, std::string& error) {
-    std::vector<double> shots;
+namespace {
+
+// An angle of a shot: degrees strictly between 0 and 180, the whole text a number.
+bool ParseAngle(const std::string& t, double& v) {
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.empty() && ec == std::errc() && ptr == t.data() + t.size() && std::isfinite(v) &&
+           v > 0 && v < 180;
+}
+
+// Splits a comma list into trimmed entries (a trailing comma adds none).
+std::vector<std::string> Entries(const std::string& text) {
+    std::vector<std::string> entries;
     std::stringstream in(text);
     std::string part;
-    int index = 0;
-    while (std::getline(in, part, ',')) {
-        ++index;
-        const std::string t = Trim(part);
+    while (std::getline(in, part, ',')) entries.push_back(Trim(part));
+    return entries;
+}
+
+// The lantern names of a step, by colour, and the boosters a step may use.
+constexpr std::pair<const char*, int> LANTERN_NAMES[] = {
+    {"red", 1}, {"blue", 0}, {"green", 3}, {"yellow", 2}};
+constexpr std::pair<const char*, Configurations::BoosterItem> BOOSTER_NAMES[] = {
+    {"rainbow", Configurations::RAINBOW},
+    {"superaim", Configurations::SUPERAIM},
+    {"superswap", Configurations::SUPERSWAP},
+    {"dragonegg", Configurations::DRAGONEGG},
+    {"antibadboon", Configurations::ANTI_BADBOON},
+    {"antideath", Configurations::ANTI_DEATH},
+    {"antilaterndrain", Configurations::ANTI_LATERNDRAIN}};
+
+std::string StepForms() {
+    std::string lanterns, boosters;
+    for (const auto& [name, colour] : LANTERN_NAMES)
+        lanterns += (lanterns.empty() ? "" : "|") + std::string(name);
+    for (const auto& [name, item] : BOOSTER_NAMES)
+        boosters += (boosters.empty() ? "" : "|") + std::string(name);
+    return "expected an angle in degrees between 0 and 180 exclusive, swap, lantern:" + lanterns +
+           " or booster:" + boosters + ", separated by commas, for example 90,lantern:red,75";
+}
+
+std::optional<ReplayStep> ParseStep(const std::string& t) {
+    ReplayStep step;
+    if (t == "swap") {
+        step.kind = ReplayStep::Kind::Swap;
+        return step;
+    }
+    const auto colon = t.find(':');
+    const std::string head = t.substr(0, colon),
+                      name = colon == std::string::npos ? "" : t.substr(colon + 1);
+    if (head == "lantern")
+        for (const auto& [n, colour] : LANTERN_NAMES)
+            if (name == n) {
+                step.kind = ReplayStep::Kind::Lantern;
+                step.colour = colour;
+                return step;
+            }
+    if (head == "booster")
+        for (const auto& [n, item] : BOOSTER_NAMES)
+            if (name == n) {
+                step.kind = ReplayStep::Kind::Booster;
+                step.booster = item;
+                return step;
+            }
+    if (ParseAngle(t, step.angle)) return step;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> ParseShotList(const std::string& text, std::string& error) {
+    std::vector<double> shots;
+    const std::vector<std::string> entries = Entries(text);
+    for (size_t i = 0; i < entries.size(); ++i) {
         double v = 0;
-        const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (t.empty() || ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v) ||
-            v <= 0 || v >= 180) {
-            error = "--shots: value " + std::to_string(index) + " (\"" + t +
+        if (!ParseAngle(entries[i], v)) {
+            error = "--shots: value " + std::to_string(i + 1) + " (\"" + entries[i] +
                     "\") is not an angle; expected degrees between 0 and 180 exclusive, "
                     "separated by commas, for example 90,75.5,120";
             return std::nullopt;
@@ -81,6 +150,38 @@ std::optional<std::vector<double>> ParseShotList(const std::string& text, std::s
     return shots;
 }
 
+std::optional<std::vector<ReplayStep>> ParseStepList(const std::string& text, std::string& error) {
+    std::vector<ReplayStep> steps;
+    std::vector<std::string> entries = Entries(text);
+    if (!entries.empty() && text.back() == ',') entries.push_back("");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<ReplayStep> step = ParseStep(entries[i]);
+        if (!step) {
+            error = "--steps: entry " + std::to_string(i + 1) + " (\"" + entries[i] +
+                    "\") is not a step; " + StepForms();
+            return std::nullopt;
+        }
+        steps.push_back(*step);
+    }
+    if (steps.empty()) {
+        error = "--steps: expected at least one step; " + StepForms();
+        return std::nullopt;
+    }
+    return steps;
+}
+
+std::vector<ReplayStep> StepsFromShots(const std::vector<double>& shots,
+                                       const std::vector<int>& swapBefore) {
+    std::vector<ReplayStep> steps;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (std::find(swapBefore.begin(), swapBefore.end(), number) != swapBefore.end())
+            steps.push_back({ReplayStep::Kind::Swap});
+        steps.push_back({ReplayStep::Kind::Shot, shots[i]});
+    }
+    return steps;
+}
+
 namespace {
 
 // A level that cannot be played gets the loader's own line: the file and what is wrong with it.
@@ -91,16 +192,23 @@ bool LevelIsPlayable(int level, std::ostream& err) {
     return false;
 }
 
-// Plays the shots of `o` in a session that has begun (or finished) and prints its report.
+// Plays the steps of `o` in a session that has begun (or finished) and prints its report.
 void PlayShots(PlaySession& session, const ReplayOptions& o, std::ostream& out) {
     session.WaitForStart();
-    for (size_t i = 0; i < o.shots.size() && !session.Finished(); ++i) {
-        const int number = static_cast<int>(i) + 1;
-        if (std::find(o.swapBefore.begin(), o.swapBefore.end(), number) != o.swapBefore.end()) {
+    const std::vector<ReplayStep> steps =
+        o.steps.empty() ? StepsFromShots(o.shots, o.swapBefore) : o.steps;
+    for (const ReplayStep& step : steps) {
+        if (session.Finished()) break;
+        if (step.kind == ReplayStep::Kind::Swap) {
             session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); }, 20000);
             session.TapSwap();
+        } else if (step.kind == ReplayStep::Kind::Lantern) {
+            session.TapLantern(step.colour);
+        } else if (step.kind == ReplayStep::Kind::Booster) {
+            session.UseBooster(step.booster);
+        } else if (!session.PlayShot(static_cast<float>(step.angle))) {
+            break;
         }
-        if (!session.PlayShot(static_cast<float>(o.shots[i]))) break;
     }
     if (session.Ended()) session.RunUntil([&] { return session.Finished(); }, 20000);
     out << ReportJson(session.Report(o.printCells)) << "\n";
@@ -151,7 +259,7 @@ int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) 
         return 1;
     }
     PlaySession session(o.level, o.seed, std::move(custom));
-    Autoplay::PlayLevel(session, o.maxFrames);
+    Autoplay::PlayLevel(session, o.maxFrames, nullptr, o.lanterns);
     out << ReportJson(session.Report(o.printBoard)) << "\n";
     return 0;
 }

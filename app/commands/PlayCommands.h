@@ -8,12 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "data/Configurations.h"
+
+// One player action of a replay, between or instead of shots.
+struct ReplayStep {
+    enum class Kind { Shot, Swap, Lantern, Booster };
+    Kind kind = Kind::Shot;
+    double angle = 90;  // a shot: degrees, 0 = +x, 90 = straight up
+    int colour = -1;    // a lantern: its bubble colour (0 blue, 1 red, 2 yellow, 3 green)
+    Configurations::BoosterItem booster = Configurations::RAINBOW;
+};
+
 struct ReplayOptions {
     std::optional<int> level;   // the level to play, or
     std::string levelFile;      // a level file to play in its place
     std::vector<double> shots;  // degrees: 0 = +x, 90 = straight up
     uint64_t seed = 1;
     std::vector<int> swapBefore;  // 1-based shot numbers to swap the launcher before
+    // The player's actions in order; when empty, the shots with their swaps before them.
+    std::vector<ReplayStep> steps;
     bool printCells = true;
     bool endless = false;  // an endless game in place of a level
 };
@@ -25,6 +38,7 @@ struct AutoplayOptions {
     bool printBoard = false;
     bool endless = false;   // an endless game in place of a level
     std::string levelFile;  // a level file to play in place of `level`
+    bool lanterns = true;   // the bot may tap full lanterns
 };
 
 class MapData;
@@ -39,3 +53,9 @@ int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err);
 // "A1,A2,..." as angles in degrees; none, with what was expected in `error`, when a value is
 // not a number between 0 and 180 or the list is empty.
 std::optional<std::vector<double>> ParseShotList(const std::string& text, std::string& error);
+// "90,lantern:red,swap,booster:rainbow,60" as replay steps; none, with one line naming the bad
+// entry and the accepted forms in `error`, when an entry is none of them or the list is empty.
+std::optional<std::vector<ReplayStep>> ParseStepList(const std::string& text, std::string& error);
+// The shots as steps, with a swap before each shot whose number is in `swapBefore`.
+std::vector<ReplayStep> StepsFromShots(const std::vector<double>& shots,
+                                       const std::vector<int>& swapBefore);

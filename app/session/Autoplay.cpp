@@ -11,6 +11,7 @@
 #include "board/BubbleBoardEndless.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
+#include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "play/GameplayController.h"
 
@@ -188,7 +189,27 @@ double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int cei
            height - badboonCost * badboons + 30.0 * pluses;
 }
 
-Choice Choose(PlaySession& session) {
+namespace {
+
+// The lanterns whose power the loaded bubble could take now: shown, full and not yet on it.
+std::vector<Bottle::Lantern> FullLanterns(const GameplayController& gc) {
+    std::vector<Bottle::Lantern> full;
+    if (!gc.bottles) return full;
+    for (int n = 1; n <= 4; ++n) {
+        const Bottle::Lantern l = gc.bottles->ByNumber(n);
+        if (l.bottle && l.bottle->activeInHierarchy() && l.water &&
+            l.water->fillAmount >= Bottle::FULL && gc.bottles->CheckValid(n))
+            full.push_back(l);
+    }
+    return full;
+}
+
+// A blast worth less than this more than the best plain shot keeps its lanterns for later.
+constexpr double LANTERN_MARGIN = 10;
+
+}  // namespace
+
+Choice Choose(PlaySession& session, bool lanterns) {
     Choice best;
     best.value = -1e9;
     GameplayController* gc = session.controller();
@@ -215,19 +236,46 @@ Choice Choose(PlaySession& session) {
         colours.push_back({gc->_waitingBubble->ID, gc->_waitingBubble->effectID, true});
     // The shots left after this one.
     const int shotsLeft = gc->RemainingBubbles() - 1;
+    // Each set of full lanterns the loaded bubble could carry, as the powers it would add.
+    const std::vector<Bottle::Lantern> full =
+        lanterns ? FullLanterns(*gc) : std::vector<Bottle::Lantern>{};
+    const int loadedEffect = gc->_loadedBubble->effectID;
+    std::vector<int> powerSets;
+    for (unsigned set = 1; set < (1u << full.size()); ++set)
+        powerSets.push_back(static_cast<int>(set));
+    auto powersOf = [&](int set) {
+        int effect = loadedEffect;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (set & (1 << i)) effect |= BubbleKinds::Kind(full[i].powerID).power;
+        return effect;
+    };
+    Choice powered;
+    powered.value = -1e9;
     for (float angle = 12.f; angle <= 168.f; angle += 0.75f) {
         const Landing landing = Follow(*board, start, angle, ceilingY);
         for (const Candidate& c : colours) {
             // A swap costs a little: keep the launcher order unless it clearly pays.
             const double v = Evaluate(*board, landing, c.colour, ceilingRow, c.effect, shotsLeft) -
                              (c.swap ? 3.0 : 0.0);
-            if (v > best.value) best = {angle, c.swap, v};
+            if (v > best.value) best = {angle, c.swap, v, {}};
+        }
+        for (int set : powerSets) {
+            const double v = Evaluate(*board, landing, gc->_loadedBubble->ID, ceilingRow,
+                                      powersOf(set), shotsLeft);
+            if (v > powered.value) {
+                powered = {angle, false, v, {}};
+                for (size_t i = 0; i < full.size(); ++i)
+                    if (set & (1 << i))
+                        powered.lanterns.push_back(Bottle::ColourOfNumber(full[i].number));
+            }
         }
     }
+    if (!powered.lanterns.empty() && powered.value > best.value + LANTERN_MARGIN) return powered;
     return best;
 }
 
-bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played) {
+bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played,
+               bool lanterns) {
     if (!session.RunUntil([&] { return session.Started() || session.Finished(); }, maxFrames))
         return false;
     while (!session.Finished() && session.frames() < maxFrames) {
@@ -235,7 +283,8 @@ bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* pla
         if (!session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); }, left))
             break;
         if (session.Finished()) break;
-        const Choice c = Choose(session);
+        const Choice c = Choose(session, lanterns);
+        for (int colour : c.lanterns) session.TapLantern(colour);
         if (c.swapFirst) {
             session.TapSwap();
             session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); },

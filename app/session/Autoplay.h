@@ -38,13 +38,18 @@ struct Choice {
     float angle = 90;
     bool swapFirst = false;
     double value = 0;
+    // The lanterns to tap before the shot, by colour (0 blue, 1 red, 2 yellow, 3 green).
+    std::vector<int> lanterns;
 };
 
-// The best shot now for the loaded bubble, or for the waiting one after a swap.
-Choice Choose(PlaySession& session);
+// The best shot now for the loaded bubble, or for the waiting one after a swap. With `lanterns`,
+// full lanterns are put on the loaded bubble when their blast is worth more than a plain shot.
+Choice Choose(PlaySession& session, bool lanterns = false);
 
 // Plays until the level has finished or `maxFrames` have run; appends each shot it took to
-// `played` when given. Returns whether the level finished.
-bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played = nullptr);
+// `played` when given. Returns whether the level finished. With `lanterns` it taps full lanterns
+// as Choose says.
+bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played = nullptr,
+               bool lanterns = false);
 
 }  // namespace Autoplay

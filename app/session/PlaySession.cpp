@@ -7,9 +7,11 @@
 #include "data/GlobalData.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
@@ -100,13 +102,23 @@ bool PlaySession::Finished() const {
     return gc && gc->EndPopupShown;
 }
 
+namespace {
+
+// The launcher is still and nothing flies: a shot or a lantern tap may come (a running swap or
+// lantern use aside).
+bool LauncherStill(const GameplayController* gc, BubbleBoard* board) {
+    if (!gc || !gc->gameStarted || gc->gameEnded || gc->gamePaused) return false;
+    const Bubble* loaded = gc->_loadedBubble;
+    return loaded && !loaded->isMoving && !gc->isShooting && !gc->isThrowing &&
+           gc->shootDelay <= 0 && !(board && board->IsMoving()) &&
+           !(gc->_waitingBubble && gc->_waitingBubble->isMoving);
+}
+
+}  // namespace
+
 bool PlaySession::ReadyForShot() const {
     auto* gc = controller();
-    if (!gc || !gc->gameStarted || gc->gameEnded || gc->gamePaused) return false;
-    Bubble* loaded = gc->_loadedBubble;
-    return loaded && !loaded->isMoving && !gc->isShooting && !gc->isThrowing &&
-           gc->shootDelay <= 0 && !gc->bubbleSwapping && !(board() && board()->IsMoving()) &&
-           !(gc->_waitingBubble && gc->_waitingBubble->isMoving);
+    return LauncherStill(gc, board()) && !gc->bubbleSwapping;
 }
 
 bool PlaySession::AtRest() const {
@@ -132,13 +144,23 @@ void PlaySession::Shoot(float angleDegrees) {
     const Vector3 L = gc->LoadedPosition->position();
     const float rad = angleDegrees * engine::Mathf::Deg2Rad;
     const Vector3 dir{std::cos(rad), std::sin(rad), 0};
+    // A shown lantern over the field takes a press as its own tap.
+    auto onLantern = [gc](Vector3 q) {
+        if (!gc->bottles) return false;
+        for (int n = 1; n <= 4; ++n) {
+            const Bottle::Lantern l = gc->bottles->ByNumber(n);
+            auto* tap = l.bottle ? l.bottle->GetComponent<engine::Button>() : nullptr;
+            if (tap && l.bottle->activeInHierarchy() && tap->Contains(q.xy())) return true;
+        }
+        return false;
+    };
     // The first point along the line that lies in the aiming area and not on the swap area.
     Vector3 p = L + dir * 2.f;
     for (float d : {2.5f, 2.0f, 3.0f, 1.5f, 3.5f, 1.0f}) {
         const Vector3 q = L + dir * d;
         const bool inAim = gc->touchableArea && gc->touchableArea->OverlapPoint(q.xy());
         const bool inSwap = gc->swapBubbleArea && gc->swapBubbleArea->OverlapPoint(q.xy());
-        if (inAim && !inSwap) {
+        if (inAim && !inSwap && !onLantern(q)) {
             p = q;
             break;
         }
@@ -154,6 +176,24 @@ void PlaySession::TapSwap() {
     const engine::Vector2 s = ToScreen(gc->swapBubbleArea->gameObject()->position());
     Tick({{{engine::InputEventType::PointerDown, s}}});
     Tick({{{engine::InputEventType::PointerUp, s}}});
+}
+
+bool PlaySession::TapLantern(int colour) {
+    auto* gc = controller();
+    if (!gc || !gc->bottles) return false;
+    RunUntil([&] { return LauncherStill(controller(), board()) || Finished(); }, 20000);
+    const Bottle::Lantern l = gc->bottles->ByColour(colour);
+    if (!l.bottle || !l.bottle->activeInHierarchy() || Finished()) return false;
+    const int before = gc->bottles->UsesByNumber()[static_cast<size_t>(l.number - 1)];
+    const Vector3 at = engine::OverlayWorldToScreen(l.bottle->position());
+    Tick({{{engine::InputEventType::PointerDown, {at.x, at.y}}}});
+    Tick({{{engine::InputEventType::PointerUp, {at.x, at.y}}}});
+    return gc->bottles->UsesByNumber()[static_cast<size_t>(l.number - 1)] > before;
+}
+
+bool PlaySession::UseBooster(Configurations::BoosterItem /*item*/) {
+    engine::Log::DebugOnce("Not built yet: PlaySession::UseBooster");
+    return false;
 }
 
 bool PlaySession::WaitForStart(int64_t limit) {
@@ -203,6 +243,7 @@ SessionReport PlaySession::Report(bool withCells) const {
     report.kidsTarget = gm ? gm->targetKid : 0;
     report.shotsLeft = gc ? gc->RemainingBubbles() : 0;
     report.frames = _frames;
+    if (gc && gc->bottles) report.lanternUses = gc->bottles->UsesByNumber();
     if (BubbleBoardEndless* e = endlessBoard()) {
         report.endless = true;
         report.rows = e->_currentRowCount;

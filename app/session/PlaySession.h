@@ -4,6 +4,7 @@
 // that the replay and autoplay commands print.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Configurations.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Math.h"
@@ -45,6 +47,8 @@ struct SessionReport {
     // An endless game: the rows its board has made so far.
     bool endless = false;
     int rows = 0;
+    // How many shots each lantern put its power on, by lantern number (red, blue, green, yellow).
+    std::array<int, 4> lanternUses{};
 };
 
 // Makes loading "GameScene" start `level` in `mode` with the random source seeded (an endless
@@ -85,6 +89,13 @@ class PlaySession {
     void Shoot(float angleDegrees);
     // Taps the swap area.
     void TapSwap();
+    // Waits until a lantern may be tapped, then taps the lantern of `colour` (0 blue, 1 red,
+    // 2 yellow, 3 green) where a player would. True when the tap put its power on the loaded
+    // bubble; false when the lantern is not shown, not full (its refill is offered) or already
+    // on this shot.
+    bool TapLantern(int colour);
+    // Uses one booster of the bar the way a player would; true when it acted.
+    bool UseBooster(Configurations::BoosterItem item);
     // Aims, shoots, and waits until the shot has resolved and the board is at rest (or the level
     // has finished). Returns false when it could not shoot within `limit` ticks.
     bool PlayShot(float angleDegrees, int64_t limit = 20000);
