@@ -71,7 +71,7 @@ inline StoredWin ReadStoredWin(int level) {
 
 // A level from rows of text, the ceiling row first. Each character is one cell of the row:
 // b r y g blue, red, yellow, green; B R Y G the same holding a kid; # metal; ? a gift, which
-// opens into a fire-power bubble; . empty.
+// opens into a fire-power bubble; % a lantern drain; * a red lantern filler; . empty.
 inline MapData LevelFromRows(const std::vector<std::string>& rows, int moves, int first, int second,
                              std::array<int, 3> stars = {1000, 2000, 4000}) {
     std::string bubbles;
@@ -103,6 +103,13 @@ inline MapData LevelFromRows(const std::vector<std::string>& rows, int moves, in
                     break;
                 case '?':
                     id = 65;
+                    break;
+                case '%':
+                    id = 64;
+                    break;
+                case '*':
+                    id = 1;
+                    sub = 62;
                     break;
                 default:
                     continue;
