@@ -5,9 +5,42 @@
 
 namespace engine {
 
+bool InputState::anyKeyDown() const {
+    for (const auto& k : _keys)
+        if (k.down) return true;
+    return false;
+}
+
+void InputState::LatchKey(const InputEvent& e) {
+    KeyEdge& k = _keys[Index(e.key)];
+    if (e.type == InputEventType::KeyDown) {
+        if (k.held) return;  // a repeat
+        k.down = k.held = true;
+        return;
+    }
+    if (!k.held) return;
+    // A key tapped within one tick: this tick keeps the press, the next one the release.
+    if (k.down) {
+        k.pendingUp = true;
+        return;
+    }
+    k.up = true;
+    k.held = false;
+}
+
 void InputState::Latch(const InputFrame& frame) {
     _down = _up = _back = false;
+    _focusLost = _focusGained = false;
     pointerOverUI = false;
+    keysOverUI = false;
+    for (auto& k : _keys) {
+        k.down = k.up = false;
+        if (k.pendingUp) {
+            k.pendingUp = false;
+            k.up = true;
+            k.held = false;
+        }
+    }
     // Touches that ended last tick are gone; the rest are stationary until they move.
     std::vector<Touch> kept;
     for (auto& t : _touches)
@@ -55,6 +88,18 @@ void InputState::Latch(const InputFrame& frame) {
                 break;
             case InputEventType::Back:
                 _back = true;
+                break;
+            case InputEventType::KeyDown:
+            case InputEventType::KeyUp:
+                LatchKey(e);
+                break;
+            case InputEventType::FocusLost:
+                if (_hasFocus) _focusLost = true;
+                _hasFocus = false;
+                break;
+            case InputEventType::FocusGained:
+                if (!_hasFocus) _focusGained = true;
+                _hasFocus = true;
                 break;
             case InputEventType::TouchDown:
                 _touches.push_back({e.fingerId, e.position, TouchPhase::Began});
@@ -107,6 +152,21 @@ bool Input::BackKeyDown() {
 }
 bool Input::PointerOverUI() {
     return State().pointerOverUI;
+}
+bool Input::GetKeyDown(Key k) {
+    return State().keyDown(k);
+}
+bool Input::GetKey(Key k) {
+    return State().keyHeld(k);
+}
+bool Input::GetKeyUp(Key k) {
+    return State().keyUp(k);
+}
+bool Input::KeysOverUI() {
+    return State().keysOverUI;
+}
+bool Input::FocusLost() {
+    return State().focusLost();
 }
 
 int Screen::width() {

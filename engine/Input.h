@@ -1,6 +1,7 @@
 // Player input as scripts read it: the primary pointer (mouse or first finger), touches with
-// their phases, and the back key (Escape, Android back). Positions are screen pixels of the game
-// view with the origin at the bottom left, y up.
+// their phases, the back key (Escape, Android back, a pad's B or Start), the keys of keyboard and
+// pad play, and the window's focus. Positions are screen pixels of the game view with the origin
+// at the bottom left, y up.
 #pragma once
 
 #include <vector>
@@ -17,6 +18,24 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The keys the game reads, in its own words: the backend maps the keyboard and a pad onto them
+// (the arrow keys and a pad's d-pad and stick onto the four directions).
+enum class Key : uint8_t {
+    Left,
+    Right,
+    Up,
+    Down,
+    Tab,
+    BackTab,  // Shift+Tab
+    Enter,
+    Space,
+    M,
+    PadA,  // a pad's bottom face button
+    PadX,  // a pad's left face button
+    Count
+};
+inline constexpr int kKeyCount = static_cast<int>(Key::Count);
+
 enum class InputEventType {
     PointerDown,
     PointerMove,
@@ -24,13 +43,21 @@ enum class InputEventType {
     TouchDown,
     TouchMove,
     TouchUp,
-    Back
+    Back,
+    KeyDown,
+    KeyUp,
+    FocusLost,  // the window stopped taking the player's input
+    FocusGained
 };
 
 struct InputEvent {
     InputEventType type;
     Vector2 position;  // screen pixels, y up
     int fingerId = 0;
+    Key key = Key::Count;  // KeyDown, KeyUp
+
+    static InputEvent KeyDown(Key k) { return {InputEventType::KeyDown, {}, 0, k}; }
+    static InputEvent KeyUp(Key k) { return {InputEventType::KeyUp, {}, 0, k}; }
 };
 
 // What the platform saw between two ticks, in order.
@@ -50,11 +77,30 @@ class InputState {
     Vector2 pointerPosition() const { return _position; }
     bool backPressed() const { return _back; }
     const std::vector<Touch>& touches() const { return _touches; }
+    // Keys: went down this tick, held, came up this tick (the same two-tick rule as a tap).
+    bool keyDown(Key k) const { return _keys[Index(k)].down; }
+    bool keyHeld(Key k) const { return _keys[Index(k)].held; }
+    bool keyUp(Key k) const { return _keys[Index(k)].up; }
+    bool anyKeyDown() const;
+    // The window lost or regained the player's input this tick; whether it has it now.
+    bool focusLost() const { return _focusLost; }
+    bool focusGained() const { return _focusGained; }
+    bool hasFocus() const { return _hasFocus; }
 
     // Set by the UI when a button took this tick's press, so play input can ignore it.
     bool pointerOverUI = false;
+    // Set by the UI while a menu or popup takes the keys (focus moves among its buttons), so
+    // play input ignores them.
+    bool keysOverUI = false;
 
   private:
+    struct KeyEdge {
+        bool down = false, held = false, up = false, pendingUp = false;
+    };
+    static size_t Index(Key k) { return static_cast<size_t>(k) % kKeyCount; }
+    void LatchKey(const InputEvent& e);
+    KeyEdge _keys[kKeyCount];
+    bool _focusLost = false, _focusGained = false, _hasFocus = true;
     bool _down = false, _held = false, _up = false, _back = false;
     Vector2 _position;
     std::vector<Touch> _touches;
@@ -75,6 +121,11 @@ class Input {
     static Touch GetTouch(int index);
     static bool BackKeyDown();
     static bool PointerOverUI();
+    static bool GetKeyDown(Key k);
+    static bool GetKey(Key k);
+    static bool GetKeyUp(Key k);
+    static bool KeysOverUI();
+    static bool FocusLost();
 };
 
 // The game view's size in pixels (the letterboxed area the game draws into), kept by the

@@ -34,6 +34,7 @@ World::~World() {
     _buttons.clear();
     _cameras.clear();
     _animators.clear();
+    _focusScopes.clear();
     _components.clear();
     _slots.clear();
     if (g_current == this) g_current = _previousCurrent;
@@ -397,6 +398,7 @@ void World::Tick(const InputFrame& frame) {
     ++_tickCount;
     _input.Latch(frame);
     UpdateButtons();
+    UpdateFocus();
 
     const size_t count = _components.size();
     for (size_t i = 0; i < count && i < _components.size(); ++i) {

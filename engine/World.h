@@ -22,6 +22,8 @@ class Renderer;
 class Button;
 class Camera;
 class Animator;
+class FocusScope;
+class FocusRing;
 struct DrawList;
 
 // A background scene load: poll `isDone` and `progress`.
@@ -88,6 +90,8 @@ class World {
     //  3. buttons take the press: the topmost one under the pointer is pressed, a release over it
     //     calls its onClick, and pointerOverUI is set while it holds the pointer (a click acts
     //     before any Update, and play input in Update can ignore a press that a button took);
+    //     then the newest focus scope takes the keys (engine/Focus.h): they move its ring and
+    //     press its buttons the same way, and keysOverUI tells play to leave them;
     //  4. Start of components new since the last tick, then Update of every enabled component of
     //     an active object, in creation order (scripts decide what happens this tick); components
     //     made during these calls start and update from the next tick on;
@@ -132,6 +136,12 @@ class World {
     const std::vector<Camera*>& cameras() const { return _cameras; }
     // Renderers made earlier draw first among equals.
     uint64_t NextDrawOrder() { return _nextDrawOrder++; }
+    // Focus scopes enabled later take the keys from earlier ones.
+    uint64_t NextFocusOrder() { return _nextFocusOrder++; }
+    // The scope that takes the keys now, and the button its ring is on (null while the ring is
+    // away: no key was pressed since the pointer was last used).
+    FocusScope* CurrentFocusScope() const;
+    Button* FocusedButton() const;
 
   private:
     friend class SceneObject;
@@ -176,12 +186,19 @@ class World {
     std::vector<std::shared_ptr<AsyncOperation>> _asyncLoads;
 
     void UpdateButtons();
+    void UpdateFocus();
+    FocusRing* Ring();
     void AdvanceAnimators();
 
     std::vector<Renderer*> _renderers;
     std::vector<Button*> _buttons;
     std::vector<Camera*> _cameras;
     std::vector<Animator*> _animators;
+    std::vector<FocusScope*> _focusScopes;
+    uint64_t _nextFocusOrder = 1;
+    bool _keyFocus = false;  // the last input was a key: the ring is shown
+    ObjectRef<FocusRing> _focusRing;
+    ObjectRef<Button> _keyPressed;  // pressed by a key, clicked when the key comes up
     template <typename T>
     std::vector<T*>& RegistryOf();
 
@@ -205,6 +222,10 @@ inline std::vector<Camera*>& World::RegistryOf<Camera>() {
 template <>
 inline std::vector<Animator*>& World::RegistryOf<Animator>() {
     return _animators;
+}
+template <>
+inline std::vector<FocusScope*>& World::RegistryOf<FocusScope>() {
+    return _focusScopes;
 }
 
 template <typename T>
