@@ -188,7 +188,11 @@ void GameplayController::Update() {
             StartSequence(IntroPhase1());
             UpdateBulletBubbles();
         } else if (allLoadingDone && !startGamePhase1Ended) {
-            bool tapped = engine::Input::GetMouseButtonDown(0);
+            // A shoot key skips the pan down the board as a tap does.
+            bool tapped = engine::Input::GetMouseButtonDown(0) ||
+                          engine::Input::GetKeyDown(engine::Key::Space) ||
+                          engine::Input::GetKeyDown(engine::Key::Up) ||
+                          engine::Input::GetKeyDown(engine::Key::PadA);
             for (int i = 0; i < engine::Input::touchCount() && !tapped; ++i)
                 tapped = engine::Input::GetTouch(i).phase == engine::TouchPhase::Began;
             if (tapped) {
@@ -218,6 +222,7 @@ void GameplayController::Update() {
             SetAnimation(BigCatState, stateIdx);
         }
         UpdateTouchInput();
+        UpdateKeyInput();
         UpdateArrow();
     }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/Sequence.h"
 #include "features/Bottle.h"
 #include "features/BubblePlay.h"
+#include "play/KeyAim.h"
 #include "play/ScenePlay.h"
 
 class Bubble;
@@ -182,6 +184,17 @@ class GameplayController : public engine::Component,
     // so that no shot flies level with the launcher or below it.
     float AimAngleTo(engine::Vector3 p) const;
     static constexpr float MIN_AIM_ANGLE = 10.f, MAX_AIM_ANGLE = 170.f;
+    // Keys and a pad aim through the touch operations above, at the world point AimPointFor
+    // gives: the turn keys (KeyAim) move the aim like a finger moving, a shoot key releases it
+    // there, a swap key taps the waiting bubble.
+    void UpdateKeyInput();
+    // The first point on the aim line of `angle` inside the aiming area and off the swap area
+    // (and off whatever `avoid` names, such as a button a pointer there would press), where a
+    // touch aims exactly at `angle`.
+    engine::Vector3 AimPointFor(float angle,
+                                const std::function<bool(engine::Vector3)>& avoid = {}) const;
+    // The aim the keys keep between shots (degrees).
+    float KeyAimAngle() const { return _keyAimAngle; }
 
     // The queue.
     void InitPoolingBubble();
@@ -324,6 +337,8 @@ class GameplayController : public engine::Component,
     int StoreEndlessResult();
 
   private:
+    KeyAim _keyAim;
+    float _keyAimAngle = 90.f;
     engine::Sequence IntroPhase1();
     engine::Sequence TrackEnding(engine::Sequence ending);
     float SlotScale() const;

@@ -107,6 +107,46 @@ void GameplayController::UpdateTouchInput() {
     }
 }
 
+Vector3 GameplayController::AimPointFor(float angle,
+                                        const std::function<bool(Vector3)>& avoid) const {
+    const Vector3 L = SlotPosition(LoadedPosition);
+    const float rad = angle * engine::Mathf::Deg2Rad;
+    const Vector3 dir{std::cos(rad), std::sin(rad), 0};
+    for (float d : {2.5f, 2.0f, 3.0f, 1.5f, 3.5f, 1.0f}) {
+        const Vector3 q = L + dir * d;
+        const bool inAim = touchableArea && touchableArea->OverlapPoint(q.xy());
+        const bool inSwap = swapBubbleArea && swapBubbleArea->OverlapPoint(q.xy());
+        if (inAim && !inSwap && !(avoid && avoid(q))) return q;
+    }
+    return L + dir * 2.f;
+}
+
+void GameplayController::UpdateKeyInput() {
+    using engine::Input;
+    using engine::Key;
+    // One handler a tick: a pointer in use this tick has it; a menu's keys are the menu's.
+    if (ShopOpen() || Input::KeysOverUI() || Input::GetMouseButtonDown(0) ||
+        Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))
+        return;
+    const bool left = Input::GetKey(Key::Left), right = Input::GetKey(Key::Right);
+    const float turn = _keyAim.Tick(left == right ? 0 : left ? 1 : -1);
+    const bool shoot =
+        Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::PadA);
+    const bool swap =
+        Input::GetKeyDown(Key::Down) || Input::GetKeyDown(Key::Tab) || Input::GetKeyDown(Key::PadX);
+    if (swap && swapBubbleArea) {
+        TouchBegan(swapBubbleArea->gameObject()->position());
+        return;
+    }
+    if ((left || right || shoot) && !_usingArrow) TouchBegan(AimPointFor(_keyAimAngle));
+    if (!_usingArrow) return;
+    if (turn != 0) {
+        _keyAimAngle = std::clamp(_keyAimAngle + turn, MIN_AIM_ANGLE, MAX_AIM_ANGLE);
+        TouchMoved(AimPointFor(_keyAimAngle));
+    }
+    if (shoot) TouchEnded(AimPointFor(_keyAimAngle));
+}
+
 void GameplayController::TouchBegan(Vector3 p) {
     // A press a button holds (a lantern over the field) is the button's, never an aim.
     if (isShooting || engine::Input::PointerOverUI()) return;

@@ -141,9 +141,6 @@ engine::Vector2 PlaySession::ToScreen(Vector3 world) const {
 void PlaySession::Shoot(float angleDegrees) {
     auto* gc = controller();
     if (!gc || !gc->LoadedPosition) return;
-    const Vector3 L = gc->LoadedPosition->position();
-    const float rad = angleDegrees * engine::Mathf::Deg2Rad;
-    const Vector3 dir{std::cos(rad), std::sin(rad), 0};
     // A shown lantern over the field takes a press as its own tap.
     auto onLantern = [gc](Vector3 q) {
         if (!gc->bottles) return false;
@@ -154,18 +151,7 @@ void PlaySession::Shoot(float angleDegrees) {
         }
         return false;
     };
-    // The first point along the line that lies in the aiming area and not on the swap area.
-    Vector3 p = L + dir * 2.f;
-    for (float d : {2.5f, 2.0f, 3.0f, 1.5f, 3.5f, 1.0f}) {
-        const Vector3 q = L + dir * d;
-        const bool inAim = gc->touchableArea && gc->touchableArea->OverlapPoint(q.xy());
-        const bool inSwap = gc->swapBubbleArea && gc->swapBubbleArea->OverlapPoint(q.xy());
-        if (inAim && !inSwap && !onLantern(q)) {
-            p = q;
-            break;
-        }
-    }
-    const engine::Vector2 s = ToScreen(p);
+    const engine::Vector2 s = ToScreen(gc->AimPointFor(angleDegrees, onLantern));
     Tick({{{engine::InputEventType::PointerDown, s}}});
     Tick({{{engine::InputEventType::PointerUp, s}}});
 }
