@@ -126,6 +126,7 @@ int RunGameApp(const AppOptions& options) {
         } else {
             engine::LogCapture startup;
             platform::SdlOptions window;
+            window.rememberPlace = true;
             window.renderer = platform::ParseRendererChoice(options.renderer)
                                   .value_or(platform::RendererChoice::Auto);
             auto sdl = platform::SdlPlatform::Create(window);

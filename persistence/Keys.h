@@ -69,6 +69,10 @@ inline constexpr KeySpec PROMO_DRAGONEGG{"Promo_DragonEgg", Store::Settings, Typ
 inline constexpr KeySpec COLOUR_SYMBOLS{"ColourSymbols", Store::Settings, Type::Int32, 0, false};
 inline constexpr KeySpec REDUCED_MOTION{"ReducedMotion", Store::Settings, Type::Int32, 0, false};
 
+// The desktop window's place ("WindowX", "WindowY", "WindowWidth", "WindowHeight",
+// "WindowFullscreen") is kept in the settings store too, by the SDL backend that owns the window
+// (platform/sdl/WindowPlace.h); the game never reads it.
+
 inline constexpr std::array<KeySpec, 7> BOOSTER_COUNTS = {
     RAINBOW, SUPERAIM, SUPERSWAP, DRAGONEGG, ANTIBADBOON, ANTIDEATH, ANTILATERNDRAIN};
 

@@ -110,6 +110,10 @@ bool SdlAudio::Open() {
 
 void SdlAudio::PostMix(void* self, uint8_t* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
+    if (audio->_muted) {
+        std::fill_n(stream, bytes, uint8_t{0});  // silence, in the float samples the mixer runs in
+        return;
+    }
     if (audio->_format != AUDIO_F32SYS || audio->_channels <= 0) return;
     const auto begin = std::chrono::steady_clock::now();
     const int frames = bytes / static_cast<int>(sizeof(float)) / audio->_channels;

@@ -56,6 +56,10 @@ class SdlAudio : public engine::AudioDevice {
 
     bool open() const { return _open; }
     const std::string& driver() const { return _driver; }
+    // Silences the output while the window is away, without touching what plays: it goes on
+    // and is heard again from where it is when the window comes back.
+    void SetMuted(bool muted) { _muted = muted; }
+    bool muted() const { return _muted; }
     // Whether the voice's sound is still playing (tests and tools).
     bool VoicePlaying(int voice) const;
     // What the device's mixing has done since it opened: the loudest sample of the sum before
@@ -97,6 +101,7 @@ class SdlAudio : public engine::AudioDevice {
     // Written by the audio thread, read by mixStats.
     std::atomic<float> _inputPeak{0}, _outputPeak{0};
     std::atomic<int64_t> _limitedFrames{0}, _limiterNanos{0}, _mixedFrames{0};
+    std::atomic<bool> _muted{false};
 };
 
 }  // namespace platform

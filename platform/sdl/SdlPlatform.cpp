@@ -22,8 +22,10 @@
 #include "engine/Log.h"
 #include "platform/sdl/PointerInput.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlControls.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/sdl/WindowHabits.h"
 
 namespace platform {
 namespace {
@@ -288,6 +290,8 @@ struct SdlPlatform::Impl {
     SdlPresentStats presents;
 
     PointerInput pointer;
+    SdlControls controls;
+    WindowHabits habits;
 
     // Consecutive quads on one texture go to the GPU in one call.
     SDL_Texture* batchTexture = nullptr;
@@ -372,6 +376,8 @@ struct SdlPlatform::Impl {
 };
 
 SdlPlatform::Impl::~Impl() {
+    habits.KeepIfSettled(true);
+    controls.Stop();
     PinLoadedLibraries();
     audio.reset();
     text.reset();
@@ -437,12 +443,15 @@ bool SdlPlatform::Impl::StartVideo() {
     }
     sdlStarted = true;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.width, options.height, flags);
+    habits.Plan(options.rememberPlace, options.width, options.height);
+    window = SDL_CreateWindow(options.title.c_str(), habits.x(), habits.y(), habits.width(),
+                              habits.height(), flags);
     if (!window) {
         engine::Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
     }
+    habits.Open(window);
+    controls.Start();
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (plan.fromEnvironment)
         renderer = SDL_CreateRenderer(window, -1, vsync);
@@ -550,6 +559,11 @@ void SdlPlatform::Impl::HandleEvent(const SDL_Event& e, engine::InputFrame& fram
         ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
          (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT));
     if (fromTouch) return;
+    SdlControls::WindowCommand command = SdlControls::WindowCommand::None;
+    if (controls.Handle(e, frame, command)) {
+        if (command == SdlControls::WindowCommand::ToggleFullscreen) habits.ToggleFullscreen();
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             quit = true;
@@ -572,12 +586,18 @@ void SdlPlatform::Impl::HandleEvent(const SDL_Event& e, engine::InputFrame& fram
         case SDL_FINGERUP:
             pointer.FingerUp(e.tfinger.fingerId, fingerAt(e.tfinger), frame);
             break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                frame.events.push_back({engine::InputEventType::Back, {}});
-            break;
         case SDL_WINDOWEVENT:
+            habits.OnWindowEvent(e.window);
+            // Away from the window the game is silent; a level in play pauses (the game's own
+            // answer to FocusLost).
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                const bool lost = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+                audio->SetMuted(lost);
+                frame.events.push_back(
+                    {lost ? engine::InputEventType::FocusLost : engine::InputEventType::FocusGained,
+                     {}});
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED ||
@@ -602,6 +622,7 @@ bool SdlPlatform::PollEvents(engine::InputFrame& frame) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) _impl->HandleEvent(e, frame);
     _impl->UpdateView();
+    _impl->habits.KeepIfSettled();
     return !_impl->quit;
 }
 
@@ -1069,6 +1090,15 @@ const SdlPresentStats& SdlPlatform::presentStats() const {
 }
 void SdlPlatform::ResizeWindow(int width, int height) {
     SDL_SetWindowSize(_impl->window, width, height);
+}
+void SdlPlatform::ToggleFullscreen() {
+    _impl->habits.ToggleFullscreen();
+}
+bool SdlPlatform::fullscreen() const {
+    return _impl->habits.fullscreen();
+}
+int SdlPlatform::padCount() const {
+    return _impl->controls.padCount();
 }
 
 }  // namespace platform

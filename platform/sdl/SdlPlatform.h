@@ -1,6 +1,8 @@
 // The windowed backend: an SDL2 window that keeps the portrait game view letterboxed in any
 // size, sprites rasterised from the SVG art into atlas textures, text through SDL_ttf, sound
-// through SDL2_mixer, and mouse, touch and back-key input in game-view pixels.
+// through SDL2_mixer, mouse and touch input in game-view pixels, the keyboard and game pads
+// (SdlControls), and the window's desktop habits (WindowHabits): its kept place, fullscreen,
+// and pausing and muting while it is away.
 #pragma once
 
 #include <array>
@@ -41,6 +43,9 @@ struct SdlOptions {
     // The software renderer draws again only what changed since the last frame; off, it draws
     // every frame whole (for comparing the two).
     bool partialFrames = true;
+    // Opens the window where it was left and keeps its place (the game); off, it opens centred
+    // at width x height and keeps nothing (tools and tests that want a known size).
+    bool rememberPlace = false;
 };
 
 // Pixels read back from the renderer: RGBA bytes, rows top-down.
@@ -101,6 +106,11 @@ class SdlPlatform : public engine::Platform {
     const SdlStartupStats& startupStats() const;
     // Changes the window size in points, as a player dragging its edge would.
     void ResizeWindow(int width, int height);
+    // Desktop fullscreen and back, as F11 does; whether it is fullscreen now.
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    // Game pads open now (tests).
+    int padCount() const;
 
     struct Impl;
 
