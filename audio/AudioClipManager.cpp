@@ -4,6 +4,7 @@
 
 #include "audio/GameAudioSetting.h"
 #include "audio/SoundBank.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -29,6 +30,16 @@ void AudioClipManager::Awake() {
 
 void AudioClipManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void AudioClipManager::Update() {
+    if (instance == this && engine::Input::GetKeyDown(engine::Key::M)) ToggleSound();
+}
+
+void AudioClipManager::ToggleSound() {
+    GameAudioSetting::SetSFXEnable(!isSound);
+    if (auto* setting = GameAudioSetting::instance)
+        if (setting->SFXToggle) setting->SFXToggle->SetState(isSound);
 }
 
 // The clips of the scene: the names of the synthesised sounds (assets/sounds/sounds.txt).

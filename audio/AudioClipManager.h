@@ -48,6 +48,11 @@ class AudioClipManager : public engine::Component {
     // a later one leaves the instance alone.
     void Awake() override;
     void OnDestroy() override;
+    // Each frame, on every scene: the M key switches sound effects on or off (ToggleSound).
+    void Update() override;
+    // Flips the stored sound-effects switch, as the settings popup's switch does, and shows the
+    // new state on that switch.
+    static void ToggleSound();
 
     // Music: Play starts (or resumes) the chosen clip when music is on; Pause holds it.
     void Play();

@@ -237,8 +237,9 @@ void BuildPopups(World& w, PlaySceneRefs* gc, GameSceneController* scene) {
                                {-1.6f, -1.75f, 0}, [scene] { scene->GoToHomeScene(); });
     PlayTemplates::BuildButton(w, win, "Retry", "button_orange", "icon_retry", "Retry",
                                {0, -1.75f, 0}, [scene] { scene->RestartLevel(); });
-    PlayTemplates::BuildButton(w, win, "Next", "button_green", "icon_next", "Next",
-                               {1.6f, -1.75f, 0}, [scene] { scene->NextLevel(); });
+    auto* next = PlayTemplates::BuildButton(w, win, "Next", "button_green", "icon_next", "Next",
+                                            {1.6f, -1.75f, 0}, [scene] { scene->NextLevel(); });
+    scenekit::TakeKeys(win, next->GetComponent<engine::Button>());
     scene->WinMenu = win;
     auto* notice = OverlayText(w, "NextLevelNotice", "More levels are on their way!", 0.26f,
                                {0, -1.12f, 0}, win, PlayTemplates::ORDER_POPUP + 2, kPanelCaption)
@@ -252,8 +253,10 @@ void BuildPopups(World& w, PlaySceneRefs* gc, GameSceneController* scene) {
                 PlayTemplates::ORDER_POPUP + 2, kPanelCaption);
     PlayTemplates::BuildButton(w, lose, "Home", "button_blue", "icon_home", "Home",
                                {-0.9f, -0.65f, 0}, [scene] { scene->GoToHomeScene(); });
-    PlayTemplates::BuildButton(w, lose, "Retry", "button_green", "icon_retry", "Retry",
-                               {0.9f, -0.65f, 0}, [scene] { scene->RestartLevel(); });
+    auto* retry =
+        PlayTemplates::BuildButton(w, lose, "Retry", "button_green", "icon_retry", "Retry",
+                                   {0.9f, -0.65f, 0}, [scene] { scene->RestartLevel(); });
+    scenekit::TakeKeys(lose, retry->GetComponent<engine::Button>());
     scene->LoseMenu = lose;
 
     auto* fade = OverlaySprite(w, "Fade", "panel", {0, 0, 3}, nullptr, PlayTemplates::ORDER_FADE,

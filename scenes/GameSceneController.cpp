@@ -59,6 +59,16 @@ void GameSceneController::Update() {
             if (auto* anim = FadeObject->GetComponent<engine::Animator>()) anim->Play("FadeOut");
     }
     if (engine::Input::BackKeyDown()) UpdateBackClick();
+    // A level in play waits for the player behind its pause menu while the window is away;
+    // a level already paused, ended or behind a popup stays as it is.
+    if (engine::Input::FocusLost()) PauseForAway();
+}
+
+void GameSceneController::PauseForAway() {
+    if (_leaving || _pauseQueued || !gamePlayController || gamePlayController->GamePaused() ||
+        (shop && shop->IsOpen()))
+        return;
+    PauseGame();
 }
 
 void GameSceneController::ShowGameScene() {

@@ -56,6 +56,9 @@ class GameSceneController : public engine::Component, public ISceneControls {
     // Opens the pause menu, or closes it when it is open; refused outside a running level and
     // while a tutorial step waits for the player.
     void PauseGame();
+    // The window lost the player's focus: pauses a level in play (PauseGame's own rules), and
+    // nothing else.
+    void PauseForAway();
     void PauseButtonAction();
     void ResumeButtonAction();
     void ClosePause();

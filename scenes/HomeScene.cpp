@@ -131,8 +131,9 @@ void BuildHomeScene(engine::World& world) {
 
     auto* controller = world.CreateObject("HomeScene")->AddComponent<HomeScene>();
     controller->UIs = ui;
-    scenekit::MakeButton(world, "PlayButton", "button_green", "Play", {0, -0.55f, 0}, {2.6f, 0.95f},
-                         ui, [controller] { controller->PlayHome(); });
+    auto* play = scenekit::MakeButton(world, "PlayButton", "button_green", "Play", {0, -0.55f, 0},
+                                      {2.6f, 0.95f}, ui, [controller] { controller->PlayHome(); });
+    scenekit::TakeKeys(ui, play);
     controller->EndlessBTN =
         scenekit::MakeButton(world, "EndlessButton", "button_orange", "Endless", {0, -1.75f, 0},
                              {2.6f, 0.8f}, ui, [controller] { controller->StartEndlessMode(); });

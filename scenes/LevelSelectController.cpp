@@ -156,7 +156,25 @@ void LevelSelectController::Update() {
         std::to_string(engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0));
     if (PlayDialogRemailCoinText && PlayDialogRemailCoinText->text != coins)
         PlayDialogRemailCoinText->text = coins;
-    if (NeedUpdateTouchInput && FinishedPositioning) UpdateTouchInput();
+    if (NeedUpdateTouchInput && FinishedPositioning) {
+        UpdateTouchInput();
+        FollowKeyFocus();
+    }
+}
+
+void LevelSelectController::FollowKeyFocus() {
+    // The ring starts on the marker's level.
+    if (auto* scope = MapCanvas ? MapCanvas->GetComponent<engine::FocusScope>() : nullptr)
+        scope->firstSelected = IconPos ? IconPos->button : nullptr;
+    const engine::Button* focused = world().FocusedButton();
+    if (!focused || focused->layer != engine::RenderLayer::World) return;
+    // A level the ring is on far from the middle of the view draws the map after it, eased, so
+    // the next levels up or down come into view.
+    constexpr float kSlack = 2.5f, kFollow = 0.2f;
+    const float off = focused->gameObject()->position().y - CameraHeight();
+    if (std::abs(off) <= kSlack) return;
+    SetCameraHeight(CameraHeight() + (off - std::copysign(kSlack, off)) * kFollow);
+    mapLoader->LoadMap(false);
 }
 
 void LevelSelectController::UpdateStarCounter() {

@@ -127,6 +127,8 @@ class LevelSelectController : public engine::Component {
     void OpenPlayDialog();
     void ShowBoosterItem();
     void UpdateTouchInput();
+    // Keys on the map: the ring starts on the marker's level and the map scrolls after it.
+    void FollowKeyFocus();
     void UpdateCamMovement();
     void UpdateStarCounter();
     engine::Sequence PlayGameLater();

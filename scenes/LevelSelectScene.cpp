@@ -86,6 +86,8 @@ void BuildMap(World& w, LevelSelectController* c) {
     auto* loader = canvas->AddComponent<BranchPairSetup>();
     c->MapCanvas = canvas;
     c->mapLoader = loader;
+    // The level buttons on screen and the bar's home button take the keys.
+    scenekit::TakeKeys(canvas)->wholeScene = true;
     loader->FirstMap = BuildSection(w, canvas, "FirstMap", 0);
     for (int i = 0; i < BranchPairSetup::SECTION_OBJECTS; ++i)
         loader->MapList[static_cast<size_t>(i)] =
@@ -191,6 +193,7 @@ void BuildPlayDialog(World& w, LevelSelectController* c) {
     OverlaySprite(w, "Icon", "icon_close", {0, 0, -0.01f}, close->gameObject(), ORDER_DIALOG + 4,
                   {0.38f, 0.38f});
     popup->AddComponent<engine::Animator>();
+    scenekit::TakeKeys(popup, c->PlayButton);
     menu->SetActive(false);
     c->ConfirmPlayMenu = menu;
     c->ConfirmPlayPopup = popup;

@@ -99,14 +99,25 @@ SceneObject* MakePopupBlocker(World& world, const std::string& name, int sorting
     return backdrop;
 }
 
+FocusScope* TakeKeys(SceneObject* root, Button* first) {
+    auto* scope = root->GetComponent<FocusScope>();
+    if (!scope) scope = root->AddComponent<FocusScope>();
+    scope->enabled = true;
+    if (first) scope->firstSelected = first;
+    return scope;
+}
+
 void OpenPopup(SceneObject* popup) {
     if (!popup) return;
+    TakeKeys(popup);
     popup->SetActive(true);
     if (auto* anim = popup->GetComponent<Animator>()) anim->Play("OpenCoinPopup");
 }
 
 void PlayHidePopup(SceneObject* popup) {
     if (!popup || !popup->activeInHierarchy()) return;
+    // A popup on its way out gives the keys back at once.
+    if (auto* scope = popup->GetComponent<FocusScope>()) scope->enabled = false;
     if (auto* anim = popup->GetComponent<Animator>()) anim->Play("HideCoinPopup");
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Focus.h"
 #include "engine/Render.h"
 #include "engine/World.h"
 
@@ -37,9 +38,14 @@ engine::SceneObject* MakePopupBlocker(engine::World& world, const std::string& n
 // "Lantern Rescue" on its decorative plate.
 engine::SceneObject* MakeTitle(engine::World& world, engine::SceneObject* parent,
                                engine::Vector3 position);
-// Shows a popup and plays "OpenCoinPopup" on it, as every popup of the game opens.
+// Shows a popup and plays "OpenCoinPopup" on it, as every popup of the game opens. The popup
+// takes the keys while it is up (a focus scope over its buttons).
 void OpenPopup(engine::SceneObject* popup);
-// Plays "HideCoinPopup" on a popup; the caller hides it 0.55 s later.
+// Makes `root`'s buttons reachable by keys while it is active (once), the ring starting on
+// `first` when given.
+engine::FocusScope* TakeKeys(engine::SceneObject* root, engine::Button* first = nullptr);
+// Plays "HideCoinPopup" on a popup; the caller hides it 0.55 s later. From now on its buttons
+// take no keys.
 void PlayHidePopup(engine::SceneObject* popup);
 inline constexpr float POPUP_HIDE_TIME = 0.55f;
 // Registers the clips the scenes play ("title_card_in", "lantern_rise", "OpenCoinPopup", ...).
