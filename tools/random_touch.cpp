@@ -1,6 +1,7 @@
 // Plays the whole game headless with random input for a number of ticks, as a restless player
 // would: presses, drags and releases anywhere, quick taps that start and end within one tick,
-// fingers, and the back key, through every scene. Reports a crash by dying (run it in the
+// fingers, the back key, the keys of keyboard and pad play held for a while or tapped, and the
+// window losing and regaining focus, through every scene. Reports a crash by dying (run it in the
 // sanitizer build) and a stuck state by exiting 1: a scene in which nothing moves forward for too
 // long while the input keeps coming.
 //
@@ -58,6 +59,7 @@ class RandomPlayer {
 
     engine::InputFrame Next() {
         engine::InputFrame frame;
+        Keys(frame);
         if (_holding) {
             if (Chance(0.3)) frame.events.push_back({Move(), _at, _finger});
             if (--_holdLeft <= 0) {
@@ -89,6 +91,21 @@ class RandomPlayer {
     }
 
   private:
+    // A key at a time, held up to two thirds of a second (long enough for the aim to speed up),
+    // and now and then the window going away and coming back.
+    void Keys(engine::InputFrame& frame) {
+        if (_keyLeft > 0 && --_keyLeft == 0) frame.events.push_back(InputEvent::KeyUp(_key));
+        if (_keyLeft == 0 && Chance(0.01)) {
+            _key = static_cast<engine::Key>(_rng() % engine::kKeyCount);
+            _keyLeft = 1 + static_cast<int>(_rng() % 40);
+            frame.events.push_back(InputEvent::KeyDown(_key));
+        }
+        if (Chance(0.0005)) {
+            _away = !_away;
+            frame.events.push_back(
+                {_away ? InputEventType::FocusLost : InputEventType::FocusGained, {}, 0});
+        }
+    }
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_rng) < p; }
     // Anywhere on the 480 x 800 view, more often in the play field and on the popup buttons.
     Vector2 Point() {
@@ -103,8 +120,9 @@ class RandomPlayer {
     }
 
     std::mt19937 _rng;
-    bool _holding = false, _touch = false;
-    int _finger = 0, _holdLeft = 0;
+    bool _holding = false, _touch = false, _away = false;
+    int _finger = 0, _holdLeft = 0, _keyLeft = 0;
+    engine::Key _key = engine::Key::Left;
     Vector2 _at;
 };
 
