@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/SettingsStore.h"
+#include "persistence/Coins.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 
@@ -35,12 +36,8 @@ void ApplyPendingCoinGrant() {
     const int serial = PlayerPrefs::GetInt(Keys::Name(Keys::WIN_COIN_GRANT));
     const std::string applied = Keys::Name(Keys::WIN_COIN_GRANT_APPLIED);
     if (serial <= settings.GetInt(applied, 0)) return;
-    const std::string coin = Keys::Name(Keys::COIN);
     const int coins = PlayerPrefs::GetInt(Keys::Name(Keys::WIN_COIN_GRANT_COINS));
-    // A balance at the counter's limit stays there instead of wrapping negative.
-    const int64_t balance = int64_t{settings.GetInt(coin, 0)} + coins;
-    settings.SetInts({{coin, static_cast<int>(std::clamp<int64_t>(balance, INT32_MIN, INT32_MAX))},
-                      {applied, serial}});
+    Coins::Store(int64_t{Coins::Balance()} + coins, applied, serial);
 }
 
 }  // namespace WinRecord
