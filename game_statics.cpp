@@ -5,12 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "ads/MySdkManager.h"
 #include "art/BubblePrefabManager.h"
 #include "audio/AudioClipManager.h"
 #include "audio/GameAudioSetting.h"
 #include "board/BubbleBoard.h"
 #include "data/GlobalData.h"
-#include "economy/CartController.h"
 #include "engine/Services.h"
 #include "features/BirdFly.h"
 #include "features/Bottle.h"
@@ -24,6 +24,7 @@
 #include "play/GameplayController.h"
 #include "play/GameplayScaler.h"
 #include "scenes/BranchPairSetup.h"
+#include "scenes/CartController.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LevelSelectController.h"
@@ -133,6 +134,8 @@ FirstValues& GameStatics() {
             .Keep(Cryptor::tempTextEndLength)
             .Keep(Cryptor::tempTextList)
             .Keep(Cryptor::deep);
+        // The SDK layer: its one manager and the settings a new one starts from.
+        v.Keep(Vorta::MySdkManager::me).Keep(Vorta::MySdkManager::settings);
         // The test hook inside storing a win.
         v.Keep(WinRecord::checkpoint);
         return v;

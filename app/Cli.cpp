@@ -13,6 +13,7 @@
 #include "app/commands/LevelDump.h"
 #include "app/commands/PlayCommands.h"
 #include "app/commands/PrefsDump.h"
+#include "app/commands/StoreBuy.h"
 #include "app/session/PlaySession.h"
 #include "data/MapData.h"
 
@@ -56,6 +57,9 @@ void AddRunOptions(CLI::App& app, AppOptions& o) {
                    "Window renderer: auto (GPU if the machine has one, else software), gpu or "
                    "software")
         ->check(CLI::IsMember({"auto", "gpu", "software"}));
+    app.add_flag("--no-ads", o.noAds, "Show no ads (the house ads are on by default)");
+    app.add_flag("--no-analytics", o.noAnalytics,
+                 "Write no analytics.jsonl to the data folder (on by default; it stays local)");
 }
 
 // "3,5,9" -> {3, 5, 9}; an empty text is an empty list.
@@ -86,6 +90,9 @@ struct CommandLine {
     std::vector<std::string> checkFiles;
     std::string levelArg;
     CLI::App* prefsDump = nullptr;
+    CLI::App* storeBuy = nullptr;
+    std::string buyItems = "all";
+    int buyTimes = 1;
 
     CLI::App* play = nullptr;
     CLI::Option* playLevelOption = nullptr;
@@ -130,6 +137,16 @@ struct CommandLine {
         prefsDump = prefs->add_subcommand("dump", "Print the save store as JSON");
         AddCommonOptions(*prefsDump, options);
         prefs->require_subcommand(1);
+
+        auto* store = app.add_subcommand("store", "Store tools");
+        storeBuy = store->add_subcommand(
+            "buy", "Buy boosters with the stored coins, one durable purchase at a time");
+        storeBuy->add_option("--item", buyItems,
+                             "Boosters to buy in turn (rainbow,superaim,...; all)");
+        storeBuy->add_option("--times", buyTimes, "How many to buy at most")
+            ->check(WholeNumber("purchases", 1, 1000000));
+        AddCommonOptions(*storeBuy, options);
+        store->require_subcommand(1);
     }
 
     void DefinePlay() {
@@ -213,7 +230,7 @@ struct CommandLine {
     int Run(const char* executable) {
         // Needs neither assets nor a data folder: designers and CI run it over a folder.
         if (*levelCheck) return RunLevelCheck(checkFiles, std::cout);
-        options.dataDirMustExist = prefsDump->parsed();
+        options.dataDirMustExist = prefsDump->parsed() || storeBuy->parsed();
         // Headless play leaves the player's saves alone unless a data folder is given.
         std::optional<ScratchDataFolder> scratch;
         if ((*replay || (*play && autoplay)) && options.dataDir.empty()) {
@@ -225,6 +242,7 @@ struct CommandLine {
         if (*replay) return RunReplay(replayOptions, std::cout, std::cerr);
         if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
         if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
+        if (*storeBuy) return RunStoreBuy(buyItems, buyTimes, std::cout, std::cerr);
         if (*play && autoplay)
             return RunAutoplay(
                 {playLevel, seed, maxFrames, printBoard, playEndless, playFile, !noLanterns},

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "ads/MySdkManager.h"
 #include "app/commands/PlayCommands.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -91,6 +92,8 @@ std::optional<int> PrepareServices(const AppOptions& options, const std::string&
 namespace {
 
 int RunIn(engine::Platform& platform, const AppOptions& options) {
+    Vorta::MySdkManager::settings.isUseAds = !options.noAds;
+    Vorta::MySdkManager::settings.isWriteAnalyticFile = !options.noAnalytics;
     engine::World world;
     RegisterGameScenes(world);
     world.LoadScene(options.startScene.empty() ? kStartSceneName : options.startScene);

@@ -16,6 +16,8 @@ struct AppOptions {
     std::string screenshot;
     std::string startScene;         // empty: the start scene
     std::string renderer = "auto";  // auto, gpu or software (the window's renderer)
+    bool noAds = false;             // no house ad anywhere
+    bool noAnalytics = false;       // no analytics.jsonl
     // For tools that only read the saves: a missing data folder is an error, never created.
     bool dataDirMustExist = false;
 };

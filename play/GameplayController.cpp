@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/MyAds.h"
+#include "ads/MyLog.h"
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
@@ -390,6 +390,7 @@ void GameplayController::AnnounceVictory() {
     if (GlobalData::gameMode == GlobalData::ENDLESS_MODE) return;
     gameEnded = true;
     if (gameSceneController) gameSceneController->SetPauseInteractable(false);
+    Vorta::LogEvent("level", "level_win", std::to_string(GlobalData::GetCurrentLevel()));
     StoreForecastVictory();
     StartSequence(StoreVictoryOnceGiftsOpen());
     StartSequence(StartVictorySequence());
@@ -397,6 +398,7 @@ void GameplayController::AnnounceVictory() {
 
 void GameplayController::AnnounceDefeated() {
     gameEnded = true;
+    Vorta::LogEvent("level", "level_lose", std::to_string(GlobalData::GetCurrentLevel()));
     if (gameSceneController) gameSceneController->SetPauseInteractable(false);
     StartSequence(StartDefeatSequence());
 }

@@ -207,7 +207,7 @@ class GameplayController : public engine::Component,
     engine::Sequence SwappingBubble();
     void SwapShowingPartChild(engine::SceneObject* part);
     static void AddExtraShoot(int addNumber);
-    void Add10ExtraShoot(int addNumber);
+    void Add10ExtraShoot(int addNumber) override;
     // Moves any object like MovingQueue::tweenTo, without touching a mover's fields.
     engine::Sequence tweenTo(engine::SceneObject* obj, engine::Vector3 destination, float duration,
                              engine::Vector3 manipulate, float delayTime = 0);

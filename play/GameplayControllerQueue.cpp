@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/MyAds.h"
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "ads/MyAds.h"
+#include "ads/MyLog.h"
+#include "ads/MySdkManager.h"
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
@@ -421,7 +423,7 @@ int GameplayController::ForecastThrowUps() const {
 
 engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin) {
     try {
-        Vorta::MyAds::ShowInterstitialAds();
+        if (auto* ads = Vorta::MySdkManager::Ads()) ads->ShowInterstitialAds();
     } catch (...) {
         // An ad that fails never stops the win popup.
     }

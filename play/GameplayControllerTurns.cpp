@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/MyAds.h"
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"

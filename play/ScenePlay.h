@@ -97,6 +97,10 @@ class IScenePlay {
     virtual bool GamePaused() const = 0;
     // The pause menu holds play: no aiming or shooting while paused.
     virtual void SetGamePaused(bool paused) = 0;
+    // What the store sells into play: more bubbles in the queue, a lantern filled (colour 0 blue,
+    // 1 red, 2 yellow, 3 green).
+    virtual void Add10ExtraShoot(int addNumber) = 0;
+    virtual void UpdateBottleStatus(int bubbleType, bool isForced) = 0;
 
   protected:
     ~IScenePlay() = default;

@@ -6,7 +6,6 @@
 #include "audio/AudioClipManager.h"
 #include "board/BubbleBoard.h"
 #include "data/GlobalData.h"
-#include "economy/CartController.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
@@ -21,6 +20,7 @@
 #include "play/ArrowController.h"
 #include "play/GameManager.h"
 #include "play/ScenePlay.h"
+#include "scenes/CartPopups.h"
 #include "scenes/EndlessScene.h"
 #include "scenes/GameSceneController.h"
 #include "scenes/PanelPause.h"
@@ -308,7 +308,13 @@ void BuildGameScene(World& world) {
     gc->booster = world.CreateObject("BoosterBar", features)->AddComponent<BoosterManager>();
     world.CreateObject("Tutorial", features)->AddComponent<TutorialController>();
     world.CreateObject("Effect", features)->AddComponent<Effect>();
-    auto* cart = world.CreateObject("Cart", features)->AddComponent<CartController>();
+    CartController* cart = BuildCart(world, CartController::Scene::Game);
+    cart->play = play;
+    cart->booster = gc->booster;
+    // Play holds its input while the cart is up; the lanterns and the booster bar open the
+    // store through it.
+    gc->booster->shop = cart->cart;
+    gc->booster->store = cart;
     gc->bottles = Bottle::AddTo(LanternTemplates::BuildPanel(world, features, kLoadedSlot));
     gc->bottles->store = cart;
 

@@ -1,8 +1,9 @@
 #include "scenes/GameSceneController.h"
 
+#include "ads/MyAds.h"
+#include "ads/MyLog.h"
 #include "audio/AudioClipManager.h"
 #include "data/GlobalData.h"
-#include "economy/CartController.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -13,6 +14,7 @@
 #include "play/GameManager.h"
 #include "play/Scoring.h"
 #include "scenes/BranchPairSetup.h"
+#include "scenes/CartController.h"
 #include "scenes/EndlessScene.h"
 #include "scenes/LevelSelectController.h"
 #include "scenes/LoadingSceneController.h"
@@ -45,6 +47,10 @@ void GameSceneController::Start() {
     }
     LevelSelectController::NewUnlockedLevel = -1;
     LevelSelectController::needUpdateMoveSquirrelIcon = false;
+    Vorta::LogScreen("GameScene");
+    Vorta::LogEvent(
+        "level", GlobalData::gameMode == GlobalData::ENDLESS_MODE ? "endless_start" : "level_start",
+        std::to_string(GlobalData::GetCurrentLevel()));
     if (auto* audio = AudioClipManager::instance) audio->PlayGameMusic();
 }
 
@@ -58,7 +64,7 @@ void GameSceneController::Update() {
         if (FadeObject)
             if (auto* anim = FadeObject->GetComponent<engine::Animator>()) anim->Play("FadeOut");
     }
-    if (engine::Input::BackKeyDown()) UpdateBackClick();
+    if (engine::Input::BackKeyDown() && !Vorta::MyAds::FullScreenShowing()) UpdateBackClick();
     // A level in play waits for the player behind its pause menu while the window is away;
     // a level already paused, ended or behind a popup stays as it is.
     if (engine::Input::FocusLost()) PauseForAway();
@@ -93,7 +99,7 @@ void GameSceneController::UpdateBackClick() {
     } else if (!shop || !shop->IsOpen()) {
         PauseGame();
     } else {
-        engine::Log::DebugOnce("Not built yet: the store's popups in the game scene");
+        shop->CloseTopPopup();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "scenes/HomeScene.h"
 
+#include "ads/MyAds.h"
+#include "ads/MyLog.h"
+#include "ads/MySdkManager.h"
 #include "audio/AudioClipManager.h"
 #include "data/GlobalData.h"
 #include "engine/Animation.h"
@@ -11,6 +14,7 @@
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "scenes/BranchPairSetup.h"
+#include "scenes/CartPopups.h"
 #include "scenes/LoadingSceneController.h"
 #include "scenes/SceneKit.h"
 
@@ -18,6 +22,8 @@ using Configurations::State;
 
 void HomeScene::Start() {
     state = Configurations::NOTHING;
+    if (auto* ads = Vorta::MySdkManager::Ads()) ads->HideBanner();
+    Vorta::LogScreen("HomeScene");
     if (!GlobalData::DataLoaded)
         StartSequence(LoadData());
     else
@@ -40,7 +46,7 @@ void HomeScene::StartMusic() {
 }
 
 void HomeScene::Update() {
-    if (engine::Input::BackKeyDown()) BackPress();
+    if (engine::Input::BackKeyDown() && !Vorta::MyAds::FullScreenShowing()) BackPress();
 }
 
 void HomeScene::UpdateLoading() {
@@ -93,6 +99,11 @@ engine::Sequence HomeScene::HideOptionMenuLater() {
     state = Configurations::NOTHING;
 }
 
+void HomeScene::OpenStore() {
+    if (state != Configurations::NOTHING || !shop) return;
+    shop->OpenStorePopup();
+}
+
 void HomeScene::StartEndlessMode() {
     if (!world().HasScene("GameScene") || state != Configurations::NOTHING) return;
     state = Configurations::DELAY;
@@ -111,9 +122,13 @@ void HomeScene::BackPress() {
             HideOptionMenu();
             break;
         case Configurations::SHOPPING:
+            if (shop) shop->CloseStorePopup();
+            break;
         case Configurations::GETFREECOIN:
+            if (shop) shop->CloseFreeCoinPopup();
+            break;
         case Configurations::WARNING:
-            engine::Log::DebugOnce("Not built yet: the store's popups on the home scene");
+            if (shop) shop->CloseWarning();
             break;
         default:  // DELAY: a popup or the scene is on its way; FULLSCREEN, MOREAPP: none here
             break;
@@ -139,12 +154,15 @@ void BuildHomeScene(engine::World& world) {
                              {2.6f, 0.8f}, ui, [controller] { controller->StartEndlessMode(); });
     scenekit::MakeButton(world, "SettingsButton", "button_blue", "Settings", {-1.0f, -2.85f, 0},
                          {1.85f, 0.72f}, ui, [controller] { controller->ShowOptionMenu(); });
-    controller->ShopBTN = scenekit::MakeButton(world, "ShopButton", "button_red", "Store",
-                                               {1.0f, -2.85f, 0}, {1.85f, 0.72f}, ui, [] {});
-    scenekit::MarkComingSoon(controller->ShopBTN);
+    controller->ShopBTN =
+        scenekit::MakeButton(world, "ShopButton", "button_red", "Store", {1.0f, -2.85f, 0},
+                             {1.85f, 0.72f}, ui, [controller] { controller->OpenStore(); });
     ui->AddComponent<Animator>()->Play("title_card_in");
 
     controller->PopupBackground = scenekit::MakePopupBlocker(world, "PopupBackground", 199);
     controller->options = BuildOptionMenu(world, [controller] { controller->HideOptionMenu(); });
     controller->OptionMenu = controller->options.menu;
+    controller->shop = BuildCart(world, CartController::Scene::Home);
+    BuildCoinBadge(world, ui, {1.75f, 4.4f, 0}, controller->shop, engine::RenderLayer::World,
+                   [controller] { controller->OpenStore(); });
 }

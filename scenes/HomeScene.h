@@ -3,8 +3,8 @@
 // open popup, does nothing while a popup is moving, and quits with nothing open.
 #pragma once
 
-#include "engine/SceneObject.h"
 #include "data/Configurations.h"
+#include "engine/SceneObject.h"
 #include "scenes/OptionMenu.h"
 
 namespace engine {
@@ -44,6 +44,8 @@ class HomeScene : public engine::Component {
     void GotoLevelScene();
     // Starts an endless game at its first stage, straight into the game scene.
     void StartEndlessMode();
+    // The store button: the booster store, when no other popup is open.
+    void OpenStore();
     void ShowOptionMenu();
     void HideOptionMenu();
     void UpdateLoading();

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/MyAds.h"
+#include "ads/MyLog.h"
+#include "ads/MySdkManager.h"
 #include "audio/AudioClipManager.h"
 #include "data/GlobalData.h"
+#include "economy/CoinManager.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -16,6 +20,7 @@
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "scenes/BranchPairSetup.h"
+#include "scenes/CartController.h"
 #include "scenes/LoadingSceneController.h"
 #include "scenes/OptionMenu.h"
 #include "scenes/SceneKit.h"
@@ -56,6 +61,8 @@ void LevelSelectController::SetCameraHeight(float y) {
 
 void LevelSelectController::Start() {
     NeedUpdateTouchInput = true;
+    if (auto* ads = Vorta::MySdkManager::Ads()) ads->HideBanner();
+    Vorta::LogScreen("LevelSelect");
     percentScale = static_cast<float>(engine::Screen::width()) /
                    (static_cast<float>(engine::Screen::height()) * 0.6f);
     const float s = percentScale / 80.f;
@@ -148,7 +155,7 @@ void LevelSelectController::Update() {
             FadeInScene->GetComponent<engine::Animator>()->Play("FadeIn");
         }
     }
-    if (engine::Input::BackKeyDown()) UpdateBackClick();
+    if (engine::Input::BackKeyDown() && !Vorta::MyAds::FullScreenShowing()) UpdateBackClick();
     if (_leaving) return;
     UpdateStarCounter();
     if (needShowPlayDialog && FinishedMoveSquirrelIcon) OpenPlayDialog();
@@ -156,7 +163,7 @@ void LevelSelectController::Update() {
         std::to_string(engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0));
     if (PlayDialogRemailCoinText && PlayDialogRemailCoinText->text != coins)
         PlayDialogRemailCoinText->text = coins;
-    if (NeedUpdateTouchInput && FinishedPositioning) {
+    if (NeedUpdateTouchInput && FinishedPositioning && !StoreOpen()) {
         UpdateTouchInput();
         FollowKeyFocus();
     }
@@ -224,7 +231,7 @@ void LevelSelectController::ShowBoosterItem() {
     for (BoosterItem* offer : {&Item1, &Item2}) {
         const auto i = static_cast<size_t>(offer->item);
         if (offer->icon) offer->icon->SetSprite(helps[i]);
-        if (offer->price) offer->price->text = std::to_string(OFFER_PRICES[i]);
+        if (offer->price) offer->price->text = std::to_string(CoinManager::BOOSTER_PRICE[i]);
         if (offer->count) offer->count->text = OFFER_NAMES[i];
     }
 }
@@ -233,12 +240,29 @@ bool LevelSelectController::DialogShown() const {
     return ConfirmPlayMenu && ConfirmPlayMenu->activeSelf();
 }
 
+bool LevelSelectController::StoreOpen() const {
+    return CartController::instance && CartController::instance->IsOpen();
+}
+
+void LevelSelectController::BuyOffer(BoosterItem& offer) {
+    if (_leaving || StoreOpen() || !DialogShown()) return;
+    if (auto* cart = CartController::instance) cart->BuyBooster(offer.item);
+    const std::string coins = std::to_string(CoinManager::Balance());
+    for (engine::Text* label : {PlayDialogRemailCoinText, FreeCoinRemainCoinText})
+        if (label) label->text = coins;
+}
+
 void LevelSelectController::Item1_ShowBuyBoosterPopup() {
-    engine::Log::DebugOnce("Not built yet: buying a booster from the map (the store)");
+    BuyOffer(Item1);
 }
 
 void LevelSelectController::Item2_ShowBuyBoosterPopup() {
-    Item1_ShowBuyBoosterPopup();
+    BuyOffer(Item2);
+}
+
+void LevelSelectController::OpenStore() {
+    if (_leaving || StoreOpen()) return;
+    if (auto* cart = CartController::instance) cart->OpenStorePopup();
 }
 
 void LevelSelectController::PlayGame() {
@@ -275,17 +299,20 @@ engine::Sequence LevelSelectController::ClosePlayDialogLater() {
 }
 
 void LevelSelectController::UpdateBackClick() {
-    if (DialogShown()) {
+    if (DialogShown() && !StoreOpen()) {
         ClosePlayDialog();
         return;
     }
-    // The store's popups come first once the map has a store.
+    if (StoreOpen()) {
+        CartController::instance->CloseTopPopup();
+        return;
+    }
     _leaving = true;
     world().LoadScene("HomeScene");
 }
 
 void LevelSelectController::BackToHomeScene() {
-    if (_leaving || DialogShown()) return;
+    if (_leaving || DialogShown() || StoreOpen()) return;
     _leaving = true;
     if (BackButton)
         if (auto* anim = BackButton->GetComponent<engine::Animator>())

@@ -60,9 +60,6 @@ class LevelSelectController : public engine::Component {
     static constexpr float TAP_SLOP = 0.15f;
     static constexpr int STARS_TOTAL = 900;
     static inline const engine::Vector3 ICON_OFFSET{0, 1, 0};
-    // The booster prices of the offers, in BoosterItem order (rainbow, super aim, super swap,
-    // dragon egg).
-    static constexpr std::array<int, 4> OFFER_PRICES = {20, 25, 10, 100};
     static inline const std::array<std::string, 4> helps = {"rainbow", "booster_superaim",
                                                             "booster_superswap", "dragon_egg"};
     static inline const std::array<std::string, 4> OFFER_NAMES = {"Rainbow", "Super aim",
@@ -110,9 +107,11 @@ class LevelSelectController : public engine::Component {
     void ClosePlayDialog();
     void UpdateBackClick();
     void BackToHomeScene();
-    // The offers' buttons: buying comes with the store.
+    // The offers' buttons buy their booster at once (the store warns when coins are short).
     void Item1_ShowBuyBoosterPopup();
     void Item2_ShowBuyBoosterPopup();
+    // The coin badge: the booster store.
+    void OpenStore();
 
     float CameraHeight() const;
     void SetCameraHeight(float y);
@@ -126,6 +125,8 @@ class LevelSelectController : public engine::Component {
     engine::Sequence MovingIcon();
     void OpenPlayDialog();
     void ShowBoosterItem();
+    void BuyOffer(BoosterItem& offer);
+    bool StoreOpen() const;
     void UpdateTouchInput();
     // Keys on the map: the ring starts on the marker's level and the map scrolls after it.
     void FollowKeyFocus();

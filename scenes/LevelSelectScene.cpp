@@ -5,6 +5,7 @@
 #include "engine/Render.h"
 #include "features/MovingQueue.h"
 #include "scenes/BranchPairSetup.h"
+#include "scenes/CartPopups.h"
 #include "scenes/LevelSelectController.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SelectLevel.h"
@@ -218,4 +219,7 @@ void BuildLevelSelectScene(World& world) {
     BuildClouds(world, controller->mapLoader);
     BuildPlayDialog(world, controller);
     BuildFade(world, controller);
+    CartController* cart = BuildCart(world, CartController::Scene::LevelSelect);
+    BuildCoinBadge(world, world.Find("TopBar"), {-0.55f, 4.4f, 0}, cart, RenderLayer::Overlay,
+                   [controller] { controller->OpenStore(); });
 }

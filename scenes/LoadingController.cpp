@@ -1,5 +1,6 @@
 #include "scenes/LoadingController.h"
 
+#include "ads/MySdkManager.h"
 #include "audio/AudioClipManager.h"
 #include "engine/Animation.h"
 #include "engine/World.h"
@@ -28,4 +29,6 @@ void BuildStartScene(engine::World& world) {
     card->AddComponent<engine::Animator>()->Play("title_card_in");
     lantern->AddComponent<engine::Animator>()->Play("lantern_rise");
     world.CreateObject("LoadingController")->AddComponent<LoadingController>();
+    // The SDK comes up with the first scene and stays for the whole run.
+    Vorta::MySdkManager::Create(world);
 }

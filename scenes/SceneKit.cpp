@@ -67,25 +67,6 @@ Button* MakeButton(World& world, const std::string& name, const std::string& pla
     return button;
 }
 
-void MarkComingSoon(Button* button) {
-    button->interactable = false;
-    SceneObject* object = button->gameObject();
-    if (auto* plate = object->GetComponent<SpriteRenderer>())
-        plate->color = Color::FromBytes(150, 140, 150);
-    if (auto* caption = object->Find("Caption"))
-        caption->GetComponent<Text>()->color = Color::FromBytes(225, 220, 225);
-    auto* plate = object->GetComponent<SpriteRenderer>();
-    const int order = plate ? plate->sortingOrder : 30;
-    const RenderLayer layer = plate ? plate->layer : RenderLayer::World;
-    auto* ribbon = MakeSprite(object->world(), "ComingSoon", "ribbon_coming",
-                              {0.55f, 0.28f, -0.02f}, object, order + 2, layer);
-    ribbon->SetLocalRotation(-8);
-    MakeText(object->world(), "Label", "Coming soon", 0.17f, {0, 0.01f, -0.01f}, ribbon,
-             Color::FromBytes(92, 42, 14), order + 3, layer)
-        ->GetComponent<Text>()
-        ->outline = false;
-}
-
 SceneObject* MakePopupBlocker(World& world, const std::string& name, int sortingOrder) {
     auto* backdrop =
         MakeSprite(world, name, "panel", {0, 0, 2}, nullptr, sortingOrder, RenderLayer::Overlay);

@@ -28,9 +28,6 @@ engine::Button* MakeButton(engine::World& world, const std::string& name, const 
                            engine::Vector2 size, engine::SceneObject* parent,
                            std::function<void()> onClick, int sortingOrder = 30,
                            engine::RenderLayer layer = engine::RenderLayer::World);
-// Turns a button into one that is not there yet: greyed, not interactable, with a "Coming soon"
-// ribbon across it, so nobody mistakes it for a broken one.
-void MarkComingSoon(engine::Button* button);
 // A full-screen dimmed backdrop on the overlay that swallows taps meant for what lies behind a
 // popup; hidden until the popup shows it.
 engine::SceneObject* MakePopupBlocker(engine::World& world, const std::string& name,

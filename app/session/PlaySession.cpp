@@ -16,6 +16,7 @@
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
 #include "play/Scoring.h"
+#include "scenes/CartController.h"
 #include "scenes/GameScene.h"
 
 using engine::Vector3;
@@ -48,6 +49,8 @@ void PlaySession::Open() {
     RegisterGameScene(*_world);
     _world->LoadScene("GameScene");
     Tick();
+    // The bots buy nothing: a lost level goes straight to its lose menu.
+    if (auto* cart = CartController::instance) cart->declinesOffers = true;
 }
 
 PlaySession::~PlaySession() {

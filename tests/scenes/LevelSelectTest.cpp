@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "economy/CoinManager.h"
 #include "engine/Render.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
@@ -101,7 +102,7 @@ TEST_F(LevelSelectTest, TheDialogShowsTheStarsAndTwoDifferentOffersEachTimeItOpe
         EXPECT_FALSE(map->HighestStars[2]->activeSelf());
         EXPECT_NE(map->Item1.item, map->Item2.item);
         EXPECT_EQ(map->Item1.price->text,
-                  std::to_string(C::OFFER_PRICES[static_cast<size_t>(map->Item1.item)]));
+                  std::to_string(CoinManager::BOOSTER_PRICE[static_cast<size_t>(map->Item1.item)]));
         Back();
         ASSERT_TRUE(TickUntil([&] { return !map->DialogShown(); }, 40));
     }

@@ -101,15 +101,10 @@ TEST_F(SceneFlowTest, TheHomeBackKeyQuitsClosesTheSettingsAndWaitsOutAPopupOnIts
     EXPECT_TRUE(engine::Application::QuitRequested());
 }
 
-TEST_F(SceneFlowTest, TheStoreButtonIsShownAsComingAndEndlessStartsStraightAtLevelOne) {
+TEST_F(SceneFlowTest, EndlessStartsStraightAtLevelOne) {
     GlobalData::SetCurrentLevel(7);
     Open("HomeScene");
     Tick();
-    engine::Button* store = HomeScene::home->ShopBTN;
-    EXPECT_FALSE(store->interactable);
-    EXPECT_NE(store->gameObject()->Find("ComingSoon"), nullptr);
-    TapWorld(store->gameObject()->position());
-    EXPECT_EQ(world.activeSceneName(), "HomeScene");
 
     TapWorld(HomeScene::home->EndlessBTN->gameObject()->position());
     EXPECT_EQ(world.activeSceneName(), "GameScene") << "without the transition scene";
