@@ -19,13 +19,13 @@ namespace Vorta {
 
 const std::array<HouseAdNetwork::Tip, 4> HouseAdNetwork::TIPS = {{
     {"Boosters",
-     "A booster waits on the bar under the board.\nOut of one? Tap it to open the store.",
+     "Boosters wait on the bar\nunder the board. Out of one?\nTap it to open the store.",
      "rainbow"},
-    {"The map", "Drag the map to reach any level,\nand play it again for more stars.",
+    {"The map", "Drag the map to reach\nany level, and play it again\nfor more stars.",
      "map_lantern_3"},
-    {"Settings", "Colour symbols in the settings put a shape\non each colour, easy to tell apart.",
+    {"Settings", "Colour symbols in the settings\nput a shape on each colour,\neasy to tell apart.",
      "symbol_blue"},
-    {"Lanterns", "Popped colours fill the lanterns.\nA full one powers up your next shot.",
+    {"Lanterns", "Popped colours fill the lanterns.\nA full one powers up\nyour next shot.",
      "lantern_yellow"},
 }};
 
@@ -67,15 +67,16 @@ engine::Button* Tappable(SceneObject* o, Vector2 size, std::function<void()> onC
 }
 
 // The full-screen card: a dimmed screen that takes every tap, and a cream panel on it.
-SceneObject* Card(SceneObject* root, const std::string& name, const std::string& title) {
+SceneObject* Card(SceneObject* root, const std::string& name, const std::string& badge,
+                  const std::string& title) {
     constexpr int o = HouseAdNetwork::ORDER_AD;
     auto* card = root->world().CreateObject(name, root);
     auto* dim = Sprite(card, "Screen", "panel", {0, 0, 2}, {9.f, 13.f}, o,
                        Color{0.05f, 0.04f, 0.1f, 0.88f});
     Tappable(dim, {9.f, 13.f}, {})->pressedScale = 1;
     Sprite(card, "Panel", "panel", {0, 0.2f, 1}, {5.2f, 6.4f}, o + 1);
-    Label(card, "Badge", "Lantern Rescue tip", 0.22f, {0, 3.0f, 0}, o + 2, kPanelCaption);
-    Label(card, "Title", title, 0.5f, {0, 2.45f, 0}, o + 2, kPanelTitle);
+    Label(card, "Badge", badge, 0.22f, {0, 3.0f, 0}, o + 2, kPanelCaption);
+    Label(card, "Title", title, 0.44f, {0, 2.45f, 0}, o + 2, kPanelTitle);
     return card;
 }
 
@@ -160,10 +161,10 @@ class HouseInterstitial : public AdHandle {
         if (!_loaded || _card.Up()) return;
         _loaded = false;  // an interstitial is shown once
         const HouseAdNetwork::Tip& tip = _network.NextTip();
-        auto* card = Card(_root, "HouseInterstitial", tip.title);
+        auto* card = Card(_root, "HouseInterstitial", "Lantern Rescue tip", tip.title);
         constexpr int o = HouseAdNetwork::ORDER_AD;
         Sprite(card, "Picture", tip.sprite, {0, 1.05f, 0}, {1.3f, 1.3f}, o + 2);
-        Label(card, "Tip", tip.text, 0.24f, {0, -0.35f, 0}, o + 2, kPanelTitle);
+        Label(card, "Tip", tip.text, 0.25f, {0, -0.45f, 0}, o + 2, kPanelTitle);
         auto* wait = Label(card, "Wait", "", 0.24f, {0, -2.1f, 0}, o + 2, kPanelCaption);
         auto* close = CloseButton(card, {2.25f, 3.05f, -0.1f}, [this] { Close(); });
         close->gameObject()->SetActive(false);
@@ -229,7 +230,7 @@ class HouseRewarded : public AdHandle {
   private:
     void Build() {
         constexpr int o = HouseAdNetwork::ORDER_AD;
-        auto* card = Card(_root, "HouseRewarded", "A lantern's journey");
+        auto* card = Card(_root, "HouseRewarded", "Lantern Rescue video", "A lantern's journey");
         auto* glow = Sprite(card, "Glow", "lantern_glow", {0, 0.9f, 0.5f}, {2.2f, 2.2f}, o + 2,
                             Color::FromBytes(255, 214, 120, 210));
         auto* lantern =
@@ -242,6 +243,7 @@ class HouseRewarded : public AdHandle {
         bar->size = {3.5f, 0.24f};
         bar->sortingOrder = o + 3;
         bar->fillAmount = 0;
+        bar->color = Color::FromBytes(255, 196, 70);
         auto* note = Label(card, "Note", "", 0.22f, {0, -2.0f, 0}, o + 2, kPanelCaption);
         CloseButton(card, {2.25f, 3.05f, -0.1f}, [this] { Close(); });
         auto* clock = card->AddComponent<HouseAdClock>();

@@ -54,7 +54,7 @@ SceneObject* Popup(World& w, SceneObject* cart, const std::string& name, const s
     auto* popup = w.CreateObject(name, cart);
     popup->SetLocalPosition({0, 0.2f, 0});
     Sprite(w, "Panel", panel, {0, 0, 0.5f}, popup, order, size);
-    Label(w, "Title", title, 0.46f, {0, size.y / 2 - 0.55f, 0}, popup, kPanelTitle, order + 2);
+    Label(w, "Title", title, 0.42f, {0, size.y / 2 - 0.55f, 0}, popup, kPanelTitle, order + 2);
     auto* close = Button(w, "Close", "button_round", "", {size.x / 2 - 0.35f, size.y / 2 - 0.3f, 0},
                          {0.72f, 0.72f}, popup, std::move(onClose), order + 3);
     Sprite(w, "Icon", "icon_close", {0, 0, -0.01f}, close->gameObject(), order + 4, {0.38f, 0.38f});
@@ -137,17 +137,17 @@ void BuildFreeCoins(World& w, CartController* c) {
 
 void BuildWarning(World& w, CartController* c) {
     auto* popup = Popup(
-        w, c->cart, "NotEnoughPopup", "panel", {4.8f, 4.2f}, "Not enough coins",
+        w, c->cart, "NotEnoughPopup", "panel", {5.2f, 4.2f}, "Short of coins",
         [c] { c->CloseWarning(); }, kOrder + 10);
     Label(w, "Text", "Win levels or watch a video\nto get more coins.", 0.27f, {0, 0.55f, 0}, popup,
           kPanelCaption, kOrder + 12);
     Balance(w, c, popup, {0, -0.2f, 0}, kOrder + 10);
     auto* get = Button(
-        w, "GetCoinButton", "button_orange", "Free coins", {-1.05f, -1.25f, 0}, {1.9f, 0.7f}, popup,
+        w, "GetCoinButton", "button_orange", "Free coins", {-1.2f, -1.25f, 0}, {2.2f, 0.7f}, popup,
         [c] { c->OpenFreeCoinPopup(1); }, kOrder + 13);
     c->GetCoinEnoughButton = get->gameObject();
     Button(
-        w, "Ok", "button_blue", "OK", {1.05f, -1.25f, 0}, {1.9f, 0.7f}, popup,
+        w, "Ok", "button_blue", "OK", {1.2f, -1.25f, 0}, {2.2f, 0.7f}, popup,
         [c] { c->CloseWarning(); }, kOrder + 13);
     c->NotEnoughPopup = popup;
 }
@@ -168,7 +168,7 @@ void BuildExtraBubbles(World& w, CartController* c) {
     auto* popup = Popup(w, c->cart, "_10ExtraPopup", "panel", {4.8f, 5.0f}, "Out of bubbles!",
                         [c] { c->CloseAddExtraBubble(); });
     Sprite(w, "Bubbles", "bubble_random", {0, 1.05f, 0}, popup, kOrder + 2, {0.9f, 0.9f});
-    Label(w, "Plus", "+10", 0.4f, {0.75f, 1.05f, 0}, popup, kPanelTitle, kOrder + 2);
+    Label(w, "Plus", "+10", 0.4f, {0.95f, 1.05f, 0}, popup, kPanelTitle, kOrder + 2);
     c->txtExtraMessage =
         Label(w, "Message", "", 0.26f, {0, 0.05f, 0}, popup, kPanelCaption, kOrder + 2);
     Balance(w, c, popup, {0, -0.75f, 0}, kOrder);
@@ -182,7 +182,7 @@ void BuildExtraBubbles(World& w, CartController* c) {
 }
 
 void BuildConfirm(World& w, CartController* c) {
-    auto* popup = Popup(w, c->cart, "ConfirmPopup", "panel_small", {4.8f, 3.2f}, "10 more bubbles!",
+    auto* popup = Popup(w, c->cart, "ConfirmPopup", "panel_small", {5.2f, 3.2f}, "10 more bubbles!",
                         [c] { c->CloseConfirmPopup(); });
     Label(w, "Text", "The kids are counting on you.", 0.27f, {0, 0.2f, 0}, popup, kPanelCaption,
           kOrder + 2);

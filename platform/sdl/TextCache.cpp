@@ -18,7 +18,11 @@ constexpr SDL_Color kOutlineColor{40, 24, 16, 210};  // dark translucent brown
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line, '\n');) lines.push_back(line);
+    for (std::string line; std::getline(in, line, '\n');) {
+        // A "\r\n" line break ends its line like "\n" alone: the carriage return draws nothing.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     if (!text.empty() && text.back() == '\n') lines.emplace_back();
     return lines;
 }
