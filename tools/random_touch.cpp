@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "economy/CoinManager.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -23,6 +24,7 @@
 #include "persistence/PlayerPrefs.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
+#include "scenes/CartController.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -34,12 +36,15 @@ using engine::Vector2;
 // Longest stretch without progress before the run counts as stuck: ten minutes of play.
 constexpr int64_t kStuckTicks = 60 * 60 * 10;
 
-// What "moving forward" means: a new scene, a shot taken, a point scored, a level ended.
+// What "moving forward" means: a new scene, a shot taken, a point scored, a level ended, the
+// store opened or closed, coins spent or earned. A popup that cannot be closed changes none.
 struct Progress {
     std::string scene;
     int shotsLeft = -1;
     int score = -1;
     bool ended = false;
+    bool storeOpen = false;
+    int coins = 0;
 
     static Progress Of(const engine::World& world) {
         Progress p{world.activeSceneName()};
@@ -48,6 +53,8 @@ struct Progress {
             p.ended = gc->gameEnded || gc->EndPopupShown;
         }
         if (auto* m = GameManager::currentInstance) p.score = m->CurrentScore;
+        if (auto* cart = CartController::instance) p.storeOpen = cart->IsOpen();
+        p.coins = CoinManager::Balance();
         return p;
     }
     bool operator==(const Progress&) const = default;
