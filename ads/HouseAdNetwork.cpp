@@ -148,20 +148,55 @@ class HouseBanner : public AdHandle {
     CardHolder _strip;
 };
 
-class HouseInterstitial : public AdHandle {
+// A full-screen card ad: loaded at once (it is made on this machine), shown once per load, and
+// taken down by its close button. The card itself is the subclass's.
+class HouseCardAd : public AdHandle {
   public:
-    HouseInterstitial(HouseAdNetwork& network, SceneObject* root, AdEvents events)
-        : _network(network), _root(root), _events(std::move(events)) {}
+    HouseCardAd(SceneObject* root, AdEvents adEvents) : events(std::move(adEvents)), _root(root) {}
+    AdEvents events;
     void Load(const AdRequest&) override {
         _loaded = true;
-        if (_events.loaded) _events.loaded();
+        if (events.loaded) events.loaded();
     }
     bool IsLoaded() const override { return _loaded; }
     void Show() override {
         if (!_loaded || _card.Up()) return;
-        _loaded = false;  // an interstitial is shown once
+        _loaded = false;
+        _card.Put(Build(_root));
+        if (events.opening) events.opening();
+        if (events.started) events.started();
+    }
+    void Hide() override { _card.TakeDown(); }
+    void Destroy() override {
+        _card.TakeDown();
+        _loaded = false;
+    }
+    bool IsShowing() const override { return _card.Up(); }
+
+  protected:
+    // Makes the card under `root`; called by Show.
+    virtual SceneObject* Build(SceneObject* root) = 0;
+    void Close() {
+        _card.TakeDown();
+        // Last: the closed event may replace this ad with the next one.
+        if (auto closed = events.closed) closed();
+    }
+
+  private:
+    SceneObject* _root;
+    bool _loaded = false;
+    CardHolder _card;
+};
+
+class HouseInterstitial : public HouseCardAd {
+  public:
+    HouseInterstitial(HouseAdNetwork& network, SceneObject* root, AdEvents adEvents)
+        : HouseCardAd(root, std::move(adEvents)), _network(network) {}
+
+  private:
+    SceneObject* Build(SceneObject* root) override {
         const HouseAdNetwork::Tip& tip = _network.NextTip();
-        auto* card = Card(_root, "HouseInterstitial", "Lantern Rescue tip", tip.title);
+        auto* card = Card(root, "HouseInterstitial", "Lantern Rescue tip", tip.title);
         constexpr int o = HouseAdNetwork::ORDER_AD;
         Sprite(card, "Picture", tip.sprite, {0, 1.05f, 0}, {1.3f, 1.3f}, o + 2);
         Label(card, "Tip", tip.text, 0.25f, {0, -0.45f, 0}, o + 2, kPanelTitle);
@@ -177,60 +212,23 @@ class HouseInterstitial : public AdHandle {
             wait->text = ready ? "Tap x to go back to the game" : "You can close this in a moment";
         };
         clock->step(0);
-        _card.Put(card);
-        if (_events.opening) _events.opening();
-    }
-    void Hide() override { _card.TakeDown(); }
-    void Destroy() override {
-        _card.TakeDown();
-        _loaded = false;
-    }
-    bool IsShowing() const override { return _card.Up(); }
-
-  private:
-    void Close() {
-        _card.TakeDown();
-        // Last: the closed event may replace this interstitial with the next one.
-        if (auto closed = _events.closed) closed();
+        return card;
     }
     HouseAdNetwork& _network;
-    SceneObject* _root;
-    AdEvents _events;
-    bool _loaded = false;
-    CardHolder _card;
 };
 
 }  // namespace
 
-class HouseRewarded : public AdHandle {
+class HouseRewarded : public HouseCardAd {
   public:
-    explicit HouseRewarded(SceneObject* root) : _root(root) {}
-    AdEvents events;
+    explicit HouseRewarded(SceneObject* root) : HouseCardAd(root, {}) {}
     std::string unit;
-    void Load(const AdRequest&) override {
-        _loaded = true;
-        if (events.loaded) events.loaded();
-    }
-    bool IsLoaded() const override { return _loaded; }
-    void Show() override {
-        if (!_loaded || _card.Up()) return;
-        _loaded = false;
-        _paid = false;
-        Build();
-        if (events.opening) events.opening();
-        if (events.started) events.started();
-    }
-    void Hide() override { _card.TakeDown(); }
-    void Destroy() override {
-        _card.TakeDown();
-        _loaded = false;
-    }
-    bool IsShowing() const override { return _card.Up(); }
 
   private:
-    void Build() {
+    SceneObject* Build(SceneObject* root) override {
+        _paid = false;
         constexpr int o = HouseAdNetwork::ORDER_AD;
-        auto* card = Card(_root, "HouseRewarded", "Lantern Rescue video", "A lantern's journey");
+        auto* card = Card(root, "HouseRewarded", "Lantern Rescue video", "A lantern's journey");
         auto* glow = Sprite(card, "Glow", "lantern_glow", {0, 0.9f, 0.5f}, {2.2f, 2.2f}, o + 2,
                             Color::FromBytes(255, 214, 120, 210));
         auto* lantern =
@@ -271,7 +269,7 @@ class HouseRewarded : public AdHandle {
             Pay();
         };
         clock->step(0);
-        _card.Put(card);
+        return card;
     }
     void Pay() {
         if (_paid) return;
@@ -279,14 +277,7 @@ class HouseRewarded : public AdHandle {
         if (events.rewarded)
             events.rewarded(HouseAdNetwork::REWARD_TYPE, HouseAdNetwork::REWARD_AMOUNT);
     }
-    void Close() {
-        _card.TakeDown();
-        if (auto closed = events.closed) closed();
-    }
-    SceneObject* _root;
-    bool _loaded = false;
     bool _paid = false;
-    CardHolder _card;
 };
 
 HouseAdNetwork::HouseAdNetwork(SceneObject* root)

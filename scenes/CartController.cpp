@@ -253,6 +253,7 @@ engine::Sequence CartController::WaitToDo(float delayTime,
 // --- The store ------------------------------------------------------------------------------
 
 void CartController::OpenStorePopup() {
+    if (declinesOffers && scene == Scene::Game) return;
     SetHomeState(Configurations::DELAY);
     IndexPopup = PopupIndex::StorePopup;
     ShowCart();
@@ -285,11 +286,12 @@ engine::Sequence CartController::AfterCloseStore() {
 void CartController::ClosePopup() {
     if (!Shown(StorePopup)) return;
     scenekit::PlayHidePopup(StorePopup);
-    cart->StartSequence(ClosePopupLater());
+    cart->StartSequence(HideLater(nullptr, 0.5f));
 }
 
-engine::Sequence CartController::ClosePopupLater() {
-    co_await engine::Wait(0.5f);
+engine::Sequence CartController::HideLater(engine::SceneObject* popup, float seconds) {
+    co_await engine::Wait(seconds);
+    if (popup) popup->SetActive(false);
     HideCart();
 }
 
@@ -459,6 +461,7 @@ void CartController::ReopenPlayDialog() {
 // --- The offer of one item ------------------------------------------------------------------
 
 void CartController::ShowBuyBoosterPopup(Configurations::BoosterItem boosterItem) {
+    if (declinesOffers) return;
     const int i = std::clamp(static_cast<int>(boosterItem), 0, static_cast<int>(kItems.size()) - 1);
     ShowBuyBoosterPopup(boosterItem, CoinManager::Price(boosterItem), ItemSprite(i),
                         kItems[static_cast<size_t>(i)].description);
@@ -516,13 +519,7 @@ void CartController::ShowAddExtraBubblePopup() {
 void CartController::CloseAddExtraBubble() {
     if (!Shown(_10ExtraPopup)) return;
     scenekit::PlayHidePopup(_10ExtraPopup);
-    cart->StartSequence(CloseExtraLater());
-}
-
-engine::Sequence CartController::CloseExtraLater() {
-    co_await engine::Wait(WAIT);
-    if (_10ExtraPopup) _10ExtraPopup->SetActive(false);
-    HideCart();
+    cart->StartSequence(HideLater(_10ExtraPopup, WAIT));
 }
 
 void CartController::OpenConfirmPopup() {
@@ -539,13 +536,7 @@ engine::Sequence CartController::OpenConfirmLater() {
 void CartController::CloseConfirmPopup() {
     if (!Shown(ConfirmPopup)) return;
     scenekit::PlayHidePopup(ConfirmPopup);
-    cart->StartSequence(CloseConfirmLater());
-}
-
-engine::Sequence CartController::CloseConfirmLater() {
-    co_await engine::Wait(WAIT);
-    if (ConfirmPopup) ConfirmPopup->SetActive(false);
-    HideCart();
+    cart->StartSequence(HideLater(ConfirmPopup, WAIT));
 }
 
 // --- The back key ---------------------------------------------------------------------------

@@ -83,8 +83,9 @@ class CartController : public engine::Component, public IStore {
     int bonusCoin = 0;
     int coinVideoCB;
     PopupIndex IndexPopup = PopupIndex::StorePopup;
-    // A player who never buys (the bots of the headless drivers): a lost level's offer of extra
-    // bubbles is declined before it shows.
+    // A player who never buys (the bots and replays of the headless drivers): what the lanterns
+    // and the booster bar would open, and a lost level's offer of extra bubbles, are declined
+    // before they show.
     bool declinesOffers = false;
     int popupidx = -1;
 
@@ -157,16 +158,15 @@ class CartController : public engine::Component, public IStore {
     engine::Sequence WaitToDo(float delayTime, engine::Sequence (CartController::*nextstep)());
     engine::Sequence ToShopping();
     engine::Sequence AfterCloseStore();
-    engine::Sequence ClosePopupLater();
+    // Waits, hides `popup` (when given) and then the cart.
+    engine::Sequence HideLater(engine::SceneObject* popup, float seconds);
     engine::Sequence WarningLater(engine::SceneObject* from);
     engine::Sequence CloseWarningLater();
     engine::Sequence OpenFreeCoinLater(int popupindex, std::vector<engine::SceneObject*> hiding);
     engine::Sequence CloseFreeCoinLater();
     engine::Sequence ShowBuyBoosterLater();
     engine::Sequence CloseBuyBoosterLater();
-    engine::Sequence CloseExtraLater();
     engine::Sequence OpenConfirmLater();
-    engine::Sequence CloseConfirmLater();
     engine::Sequence CountUp(int from, int coin);
     engine::Sequence GrantFreeCoinsLater();
     void ReopenPlayDialog();
