@@ -3,7 +3,9 @@
 // without one, lookups answer with no template and bubbles are built without a look.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/SceneObject.h"
 
@@ -30,6 +32,20 @@ class BubblePrefabManager : public engine::Component {
     // The rotation (degrees about z) the lookup last set on a template; every instance of it
     // carries that rotation.
     static float RotationOf(const std::string& templateName);
+
+    // The tutorial message of `key` ("tutorial_1_5_2"): the tutorial list names its messages by
+    // key. Nothing without a registry or for a key that is no message.
+    static std::optional<std::string> GetTutorialText(const std::string& key);
+    // Every message key, in the order of the game's message table.
+    static const std::vector<std::string>& TutorialTextKeys();
+    // The keys shown in the illustrated panel; a key's place selects its icon.
+    std::vector<std::string> TutorialList;
+    // The place of `key` in TutorialList, or -1 when it is not listed.
+    int GetIndexOf(const std::string& key) const;
+    // The icon sprite of each TutorialList place, in the same order.
+    static const std::vector<std::string>& TutorialIconSprites();
+
+    BubblePrefabManager();
 };
 
 // The sprites of the five normal templates and of a neutralised bubble.
