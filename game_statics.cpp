@@ -92,6 +92,7 @@ FirstValues& GameStatics() {
         v.Keep(Effect::instance)
             .Keep(BirdFly::instance)
             .Keep(TutorialController::instance)
+            .Keep(TutorialController::tutorialsOff)
             .Keep(Bottle::isShowed)
             .Keep(Bottle::lastLevel)
             .Keep(LevelSelectController::NewUnlockedLevel)

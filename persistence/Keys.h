@@ -43,6 +43,9 @@ inline constexpr KeySpec MUSIC_ENABLE{"MusicEnable", Store::PlayerPrefs, Type::B
 inline constexpr KeySpec WIN_COIN_GRANT{"WinCoinGrant", Store::PlayerPrefs, Type::Int32, 0, false};
 inline constexpr KeySpec WIN_COIN_GRANT_COINS{"WinCoinGrantCoins", Store::PlayerPrefs, Type::Int32,
                                               0, false};
+// The tutorial moments of a level already seen, one bit per moment (1 << TutorialAppear): an
+// entry that shows once stays away at a moment whose bit is set.
+inline constexpr KeySpec TUTORIAL_SEEN{"TutorialSeen-", Store::PlayerPrefs, Type::Int32, 0, true};
 
 // --- Engine settings store -------------------------------------------------------------------
 inline constexpr KeySpec COIN{"coin", Store::Settings, Type::Int32, 0, false};
@@ -76,7 +79,7 @@ inline constexpr KeySpec REDUCED_MOTION{"ReducedMotion", Store::Settings, Type::
 inline constexpr std::array<KeySpec, 7> BOOSTER_COUNTS = {
     RAINBOW, SUPERAIM, SUPERSWAP, DRAGONEGG, ANTIBADBOON, ANTIDEATH, ANTILATERNDRAIN};
 
-inline constexpr std::array<KeySpec, 26> ALL = {LEVEL_UNLOCKED,
+inline constexpr std::array<KeySpec, 27> ALL = {LEVEL_UNLOCKED,
                                                 LEVEL_STAR,
                                                 LEVEL_HIGH_SCORE,
                                                 LAST_VISITED_LEVEL,
@@ -86,6 +89,7 @@ inline constexpr std::array<KeySpec, 26> ALL = {LEVEL_UNLOCKED,
                                                 MUSIC_ENABLE,
                                                 WIN_COIN_GRANT,
                                                 WIN_COIN_GRANT_COINS,
+                                                TUTORIAL_SEEN,
                                                 COIN,
                                                 WIN_COIN_GRANT_APPLIED,
                                                 RAINBOW,
@@ -115,6 +119,9 @@ inline std::string LevelStar(int level) {
 }
 inline std::string LevelHighScore(int level) {
     return ForLevel(LEVEL_HIGH_SCORE, level);
+}
+inline std::string TutorialSeen(int level) {
+    return ForLevel(TUTORIAL_SEEN, level);
 }
 inline std::string Name(const KeySpec& key) {
     return std::string(key.name);

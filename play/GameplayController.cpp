@@ -100,8 +100,10 @@ void GameplayController::StartGame() {
         bottles->gamePlayController = this;
         bottles->booster = booster;
     }
-    if (TutorialController::instance)
-        TutorialController::instance->lstTutorial = GlobalData::lstTutorial;
+    if (auto* tutorial = TutorialController::instance) {
+        tutorial->list = GlobalData::lstTutorial;
+        tutorial->_gamePlayController = this;
+    }
 
     // The play field is as wide as the camera shows; the bubble pitch follows from it.
     auto* cam = engine::Camera::main();
@@ -295,11 +297,12 @@ engine::Sequence GameplayController::IntroPhase2() {
     }
     PlayCue("ReadyGo");
     co_await oneSecond;
-    if (TutorialController::instance && !Endless())
-        TutorialController::instance->ShowTutorial(GlobalData::GetCurrentLevel(), "afterReadyGo");
     gameStarted = true;
     if (gameSceneController) gameSceneController->SetPauseInteractable(true);
     if (booster && !Endless()) booster->SetInteractable(true);
+    // After the pause button is given back, so that an entry that holds it keeps it.
+    if (TutorialController::instance && !Endless())
+        TutorialController::instance->ShowTutorial(GlobalData::GetCurrentLevel(), "afterReadyGo");
 }
 
 void GameplayController::UpdateHUD() {

@@ -17,6 +17,7 @@
 #include "engine/Sequence.h"
 #include "features/Bottle.h"
 #include "features/BubblePlay.h"
+#include "features/TutorialPlay.h"
 #include "play/KeyAim.h"
 #include "play/ScenePlay.h"
 
@@ -39,7 +40,8 @@ class GameplayController : public engine::Component,
                            public IBoardPlay,
                            public IBubblePlay,
                            public IKidPlay,
-                           public ILanternPlay {
+                           public ILanternPlay,
+                           public ITutorialPlay {
   public:
     // Tuning.
     float moveTimeARow = 0.15f;
@@ -324,6 +326,10 @@ class GameplayController : public engine::Component,
                                  std::string activeName, bool forced);
     // Gives a copy of the loaded bubble (a sun ray) the look of the powers its effectID carries.
     void DressPoweredCopy(Bubble* copy);
+
+    // The tutorials' view (SetShooting and UpdateBottleStatus are above).
+    bool IsShooting() const override { return isShooting; }
+    const std::vector<Bubble*>* BoardBubbles() const override;
 
     // Endless mode: the board and the launcher's supply at the start, the score's stages, the
     // launcher queue kept full, the best score shown and stored when the game ends.

@@ -306,7 +306,8 @@ void BuildGameScene(World& world) {
 
     auto* features = world.CreateObject("Features");
     gc->booster = world.CreateObject("BoosterBar", features)->AddComponent<BoosterManager>();
-    world.CreateObject("Tutorial", features)->AddComponent<TutorialController>();
+    auto* tutorial = TutorialController::AddTo(world, features);
+    tutorial->booster = gc->booster;
     world.CreateObject("Effect", features)->AddComponent<Effect>();
     CartController* cart = BuildCart(world, CartController::Scene::Game);
     cart->play = play;
@@ -328,6 +329,7 @@ void BuildGameScene(World& world) {
         scene->EndlessResult = endless_scene::BuildResultPopup(world, scene);
     }
     BuildGameSceneMenus(world, scene);
+    tutorial->PauseButton = scene->PauseButton;
 }
 
 void RegisterGameScene(World& world) {
