@@ -16,6 +16,7 @@
 #include "app/commands/StoreBuy.h"
 #include "app/session/PlaySession.h"
 #include "data/MapData.h"
+#include "features/TutorialController.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void AddRunOptions(CLI::App& app, AppOptions& o) {
         ->check(WholeNumber("", 0, UINT64_MAX))
         ->each([&o](const std::string&) { o.seedGiven = true; });
     app.add_option("--screenshot", o.screenshot, "Save the last rendered frame as PNG");
+    app.add_flag("--no-tutorials", o.noTutorials, "Show no tutorial in this run");
     app.add_option("--renderer", o.renderer,
                    "Window renderer: auto (GPU if the machine has one, else software), gpu or "
                    "software")
@@ -195,6 +197,8 @@ struct CommandLine {
         stepsOption->excludes(shotsOption)->excludes(swapOption);
         replay->add_option("--seed", replayOptions.seed, "Seed of the random source")
             ->check(WholeNumber("", 0, UINT64_MAX));
+        replay->add_flag("--no-tutorials", options.noTutorials,
+                         "Show no tutorial: the shots play as if there were none");
         AddCommonOptions(*replay, options);
     }
 
@@ -239,14 +243,15 @@ struct CommandLine {
         }
         if (auto failed = PrepareServices(options, executable)) return *failed;
         const uint64_t seed = options.seedGiven ? options.seed : 1;
+        replayOptions.tutorials = !options.noTutorials;
         if (*replay) return RunReplay(replayOptions, std::cout, std::cerr);
         if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
         if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
         if (*storeBuy) return RunStoreBuy(buyItems, buyTimes, std::cout, std::cerr);
         if (*play && autoplay)
-            return RunAutoplay(
-                {playLevel, seed, maxFrames, printBoard, playEndless, playFile, !noLanterns},
-                std::cout, std::cerr);
+            return RunAutoplay({playLevel, seed, maxFrames, printBoard, playEndless, playFile,
+                                !noLanterns, !options.noTutorials},
+                               std::cout, std::cerr);
         if (*play) {
             if (!playFile.empty()) {
                 playFileLevel = LoadLevelFile(playFile, std::cerr);
@@ -257,7 +262,10 @@ struct CommandLine {
                                  playEndless ? GlobalData::ENDLESS_MODE : GlobalData::PUZZLE_MODE);
             }
             options.startScene = "GameScene";
+            // Straight into the level: the home scene that reads the list is skipped.
+            UseTutorials(!options.noTutorials);
         }
+        TutorialController::tutorialsOff = options.noTutorials;
         return RunGameApp(options);
     }
 };

@@ -160,7 +160,14 @@ int RunHeadlessDemo(engine::Platform& headless, const AppOptions& options) {
         Utilities::PlayerPrefs::Unload();
         engine::Application::SetPersistentDataPath(scratch.Path());
         std::cout << "The autoplay bot plays level 1: " << std::flush;
-        result = RunAutoplay({1, options.seedGiven ? options.seed : 1, 200000, false, false, {}},
+        result = RunAutoplay({1,
+                              options.seedGiven ? options.seed : 1,
+                              200000,
+                              false,
+                              false,
+                              {},
+                              true,
+                              !options.noTutorials},
                              std::cout, std::cerr);
         Utilities::PlayerPrefs::Unload();
     }

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string renderer = "auto";  // auto, gpu or software (the window's renderer)
     bool noAds = false;             // no house ad anywhere
     bool noAnalytics = false;       // no analytics.jsonl
+    bool noTutorials = false;       // no tutorial shows in this run
     // For tools that only read the saves: a missing data folder is an error, never created.
     bool dataDirMustExist = false;
 };

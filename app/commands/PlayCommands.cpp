@@ -239,6 +239,7 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     }
     const int level = o.level.value_or(1);
     if (!custom && !LevelIsPlayable(level, err)) return 1;
+    UseTutorials(o.tutorials);
     PlaySession session(level, o.seed, std::move(custom));
     PlayShots(session, o, out);
     return 0;
@@ -258,6 +259,7 @@ int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) 
     } else if (!LevelIsPlayable(o.level, err)) {
         return 1;
     }
+    UseTutorials(o.tutorials);
     PlaySession session(o.level, o.seed, std::move(custom));
     Autoplay::PlayLevel(session, o.maxFrames, nullptr, o.lanterns);
     out << ReportJson(session.Report(o.printBoard)) << "\n";

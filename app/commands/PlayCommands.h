@@ -28,7 +28,8 @@ struct ReplayOptions {
     // The player's actions in order; when empty, the shots with their swaps before them.
     std::vector<ReplayStep> steps;
     bool printCells = true;
-    bool endless = false;  // an endless game in place of a level
+    bool endless = false;   // an endless game in place of a level
+    bool tutorials = true;  // the level's tutorials show and are answered as a player would
 };
 
 struct AutoplayOptions {
@@ -39,6 +40,7 @@ struct AutoplayOptions {
     bool endless = false;   // an endless game in place of a level
     std::string levelFile;  // a level file to play in place of `level`
     bool lanterns = true;   // the bot may tap full lanterns
+    bool tutorials = true;  // the level's tutorials show and are answered as a player would
 };
 
 class MapData;

@@ -5,6 +5,7 @@
 #include "board/BubbleBoard.h"
 #include "board/BubbleBoardEndless.h"
 #include "data/GlobalData.h"
+#include "economy/CartController.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/Render.h"
 #include "features/Bottle.h"
 #include "features/Bubble.h"
+#include "features/TutorialController.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
 #include "play/Scoring.h"
@@ -26,6 +28,11 @@ void PrepareGameScene(int level, uint64_t seed, GlobalData::GameMode mode, const
     GlobalData::SetCurrentLevel(mode == GlobalData::ENDLESS_MODE ? 1 : level);
     GlobalData::gameMode = mode;
     engine::Random::InitState(seed);
+}
+
+void UseTutorials(bool on) {
+    TutorialController::tutorialsOff = !on;
+    if (on) GlobalData::LoadTutorial();
 }
 
 PlaySession::PlaySession(int level, uint64_t seed, std::optional<MapData> custom) {
@@ -156,15 +163,79 @@ void PlaySession::Shoot(float angleDegrees) {
     };
     const engine::Vector2 s = ToScreen(gc->AimPointFor(angleDegrees, onLantern));
     Tick({{{engine::InputEventType::PointerDown, s}}});
+    _releaseFrame = _frames;
     Tick({{{engine::InputEventType::PointerUp, s}}});
 }
 
-void PlaySession::TapSwap() {
+void PlaySession::Tap(engine::Vector2 screen) {
+    Tick({{{engine::InputEventType::PointerDown, screen}}});
+    Tick({{{engine::InputEventType::PointerUp, screen}}});
+}
+
+void PlaySession::TapSwapArea() {
     auto* gc = controller();
     if (!gc || !gc->swapBubbleArea) return;
-    const engine::Vector2 s = ToScreen(gc->swapBubbleArea->gameObject()->position());
-    Tick({{{engine::InputEventType::PointerDown, s}}});
-    Tick({{{engine::InputEventType::PointerUp, s}}});
+    Tap(ToScreen(gc->swapBubbleArea->gameObject()->position()));
+}
+
+void PlaySession::TapSwap() {
+    AnswerTutorial();
+    TapSwapArea();
+}
+
+void PlaySession::AnswerTutorial(int64_t limit) {
+    auto* t = TutorialController::instance;
+    const int64_t end = _frames + limit;
+    auto* gc = controller();
+    auto left = [&] { return std::max<int64_t>(0, end - _frames); };
+    while (t && gc && _frames < end && !Ended()) {
+        // An entry that has just appeared holds every input for its first 0.8 s.
+        RunUntil([&] { return !gc->isShooting || Ended(); }, left());
+        if (!t->HoldsPlay() || Ended()) return;
+        const auto& targets = t->ArrowTargets();
+        if (t->isWaitingClick) {
+            // A tap on the field where the arrow points; the message itself when the arrow
+            // points at the HUD, where a tap could press a button.
+            Vector3 at = targets.empty() ? t->MessagePosition() : targets.front();
+            const bool onField = gc->touchableArea && gc->touchableArea->OverlapPoint(at.xy()) &&
+                                 !(gc->swapBubbleArea && gc->swapBubbleArea->OverlapPoint(at.xy()));
+            if (!onField) at = t->MessagePosition();
+            Tap(ToScreen(at));
+        } else if (t->isWaitingSwap) {
+            // Swapped and swapped back: the shots to come find the queue as it was.
+            for (int i = 0; i < 2; ++i) {
+                RunUntil([&] { return !gc->bubbleSwapping && !gc->isThrowing; }, left());
+                TapSwapArea();
+                RunUntil([&] { return !gc->bubbleSwapping; }, left());
+            }
+        } else if (t->FillLantern > 0 || t->isWaitingCoin) {
+            for (const Vector3& at : targets) Tap(ToScreen(at));
+            RunUntil([&] { return !t->isWaitingCoin && t->FillLantern <= 0; },
+                     std::min<int64_t>(left(), 600));
+            // The purchase is only looked at: the popup is closed as the back key closes it.
+            if (auto* cart = CartController::instance; cart && cart->IsOpen()) {
+                Tick({{{engine::InputEventType::Back, {}}}});
+                RunUntil([&] { return !cart->IsOpen(); }, left());
+            }
+        } else {
+            RunUntil([&] { return !t->isWaitingTime; }, left());
+        }
+        Tick();
+    }
+}
+
+void PlaySession::WaitForFirstThrowTutorial() {
+    auto* gc = controller();
+    auto* t = TutorialController::instance;
+    if (!gc || !t || gc->SHOOT_COUNT != 1 || _releaseFrame < 0 || GameplayController::Endless())
+        return;
+    const int level = GlobalData::GetCurrentLevel();
+    if (!t->HasEntries(level, TutorialAppear::afterFirstThrow) &&
+        !t->HasEntries(level, TutorialAppear::laternFill))
+        return;
+    // Release, then 0.2 s + 0.3 s + 0.6 s of the throw before the moment is offered.
+    const int64_t offered = _releaseFrame + engine::Wait::TicksFor(1.1f) + 1;
+    RunUntil([&] { return _frames >= offered || Finished(); }, offered - _frames);
 }
 
 bool PlaySession::TapLantern(int colour) {
@@ -192,9 +263,15 @@ bool PlaySession::WaitForStart(int64_t limit) {
 bool PlaySession::PlayShot(float angleDegrees, int64_t limit) {
     if (!RunUntil([this] { return ReadyForShot() || Finished(); }, limit)) return false;
     if (Finished()) return false;
+    if (TutorialController::instance && TutorialController::instance->HoldsPlay()) {
+        AnswerTutorial();
+        if (!RunUntil([this] { return ReadyForShot() || Finished(); }, limit)) return false;
+        if (Finished()) return false;
+    }
     Shoot(angleDegrees);
     // The throw takes 0.2 s before the bubble leaves; then wait for the turn to settle.
     RunUntil([this] { return controller()->isShooting || Finished(); }, 60);
+    WaitForFirstThrowTutorial();
     RunUntil(
         [this] {
             auto* gc = controller();

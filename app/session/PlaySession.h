@@ -57,6 +57,9 @@ struct SessionReport {
 void PrepareGameScene(int level, uint64_t seed, GlobalData::GameMode mode = GlobalData::PUZZLE_MODE,
                       const MapData* custom = nullptr);
 
+// Turns the tutorials on (reading the tutorial list once) or off for the rest of the run.
+void UseTutorials(bool on);
+
 class PlaySession {
   public:
     // Plays `level`, or `custom` in its place when given. Seeds the random source with `seed`.
@@ -87,7 +90,7 @@ class PlaySession {
 
     // Presses and releases at a point on the aim line of `angleDegrees` inside the aiming area.
     void Shoot(float angleDegrees);
-    // Taps the swap area.
+    // Taps the swap area (after answering a tutorial that holds play).
     void TapSwap();
     // Waits until a lantern may be tapped, then taps the lantern of `colour` (0 blue, 1 red,
     // 2 yellow, 3 green) where a player would. True when the tap put its power on the loaded
@@ -96,6 +99,11 @@ class PlaySession {
     bool TapLantern(int colour);
     // Uses one booster of the bar the way a player would; true when it acted.
     bool UseBooster(Configurations::BoosterItem item);
+    // Answers a tutorial entry that holds play the way a player would: taps where its arrow
+    // points (or its message, when the arrow points off the field), swaps and swaps back, taps
+    // the lanterns it points at, opens and closes the purchase it asks for, or waits out its
+    // time. Returns once nothing holds play, the level has finished, or `limit` ticks have run.
+    void AnswerTutorial(int64_t limit = 4000);
     // Aims, shoots, and waits until the shot has resolved and the board is at rest (or the level
     // has finished). Returns false when it could not shoot within `limit` ticks.
     bool PlayShot(float angleDegrees, int64_t limit = 20000);
@@ -119,6 +127,12 @@ class PlaySession {
 
   private:
     void Open();
+    void Tap(engine::Vector2 screen);
+    void TapSwapArea();
+    // The entry of the first shot's moment shows 1.1 s after its release; the session waits
+    // for it when the level has one, so that it is answered before the next shot.
+    void WaitForFirstThrowTutorial();
+    int64_t _releaseFrame = -1;
     std::unique_ptr<engine::World> _world;
     std::unique_ptr<MapData> _custom;
     int64_t _frames = 0;

@@ -13,26 +13,33 @@
 
 class ReplayTest : public PlayTest {};
 
+// With the tutorials on, the session answers each entry as a player would (a tap on the field,
+// a swap and a swap back), so the same shots give the same game: only the frames the entries
+// wait add up.
 TEST_F(ReplayTest, RecordedShotListsGiveTheirRecordedResults) {
     struct Case {
         int level;
         std::vector<double> shots;
         std::vector<int> swapBefore;
         const char* expected;
+        int framesWithoutTutorials;
     };
     const Case cases[] = {
         {1,
          {144, 147.75, 148.5},
          {3},
-         R"({"frames":1296,"kids":{"rescued":2,"target":2},"result":"win","score":14120,"shotsLeft":0,"stars":3})"},
+         R"({"frames":1331,"kids":{"rescued":2,"target":2},"result":"win","score":14120,"shotsLeft":0,"stars":3})",
+         1296},
         {2,
          {73.5, 153, 106.5, 48.75, 48, 15.75},
          {},
-         R"({"frames":1772,"kids":{"rescued":3,"target":3},"result":"win","score":13660,"shotsLeft":0,"stars":3})"},
+         R"({"frames":1813,"kids":{"rescued":3,"target":3},"result":"win","score":13660,"shotsLeft":0,"stars":3})",
+         1772},
         {3,
          {112.5, 85.5, 167.25, 49.5, 15.75},
          {1},
-         R"({"frames":1796,"kids":{"rescued":3,"target":3},"result":"win","score":17530,"shotsLeft":0,"stars":3})"},
+         R"({"frames":1882,"kids":{"rescued":3,"target":3},"result":"win","score":17530,"shotsLeft":0,"stars":3})",
+         1796},
     };
     for (const Case& c : cases) {
         ReplayOptions o;
@@ -43,8 +50,13 @@ TEST_F(ReplayTest, RecordedShotListsGiveTheirRecordedResults) {
         o.printCells = false;
         std::ostringstream out, err;
         ASSERT_EQ(RunReplay(o, out, err), 0) << err.str();
-        EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::parse(c.expected))
-            << "level " << c.level;
+        auto expected = nlohmann::json::parse(c.expected);
+        EXPECT_EQ(nlohmann::json::parse(out.str()), expected) << "level " << c.level;
+        o.tutorials = false;
+        std::ostringstream plain;
+        ASSERT_EQ(RunReplay(o, plain, err), 0) << err.str();
+        expected["frames"] = c.framesWithoutTutorials;
+        EXPECT_EQ(nlohmann::json::parse(plain.str()), expected) << "level " << c.level;
     }
 }
 
