@@ -1,0 +1,284 @@
+// The tutorials in a headless game scene on a small fixture board: when an entry shows, how each
+// dismissal ends it, the input it holds meanwhile, the one-time booster gift and the seen entries
+// kept in the save file.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/session/PlaySession.h"
+#include "art/BubblePrefabManager.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
+#include "features/TutorialController.h"
+#include "play/GameplayController.h"
+#include "tests/data/TempFolder.h"
+#include "tests/play/PlayFixture.h"
+
+namespace {
+
+constexpr int kLevel = 3;
+
+MapData Board() {
+    return LevelFromRows({"rrggbbyyrrgg", "RrggbbyyrrgG", "bbyyrrggbbyy"}, 20, 0, 1);
+}
+
+TutorialItem Entry(DismissMethod dismiss, TutorialAppear appear = TutorialAppear::afterReadyGo,
+                   bool once = false, std::string sui = "") {
+    TutorialArrowItem arrow;
+    arrow.direction = sui.empty() ? Direction::up : Direction::down;
+    arrow.xloc = 0;
+    arrow.yloc = 0.5f;
+    return TutorialItem(appear, dismiss, 1, kLevel, 0, -1.5f, once, true, false, false, false,
+                        false, "tutorial_1_3_1", "", {arrow}, std::move(sui));
+}
+
+int64_t Ticks(float seconds) {
+    return engine::Wait::TicksFor(seconds);
+}
+
+void Tap(PlaySession& s, engine::Vector3 at) {
+    s.Tick({{{engine::InputEventType::PointerDown, s.ToScreen(at)}}});
+    s.Tick({{{engine::InputEventType::PointerUp, s.ToScreen(at)}}});
+}
+
+// A tap on the field, and one on the swap slot, as a player's finger would make them.
+void TapField(PlaySession& s) {
+    Tap(s, {0.5f, 1.f, 0});
+}
+void Swap(PlaySession& s) {
+    Tap(s, s.controller()->swapBubbleArea->gameObject()->position());
+}
+
+}  // namespace
+
+class TutorialTest : public PlayTest {
+  protected:
+    // A session on the fixture board at kLevel whose tutorial list is `entries`, run until the
+    // entry of the start has locked and unlocked play (or until play begins when none shows).
+    std::unique_ptr<PlaySession> Start(std::vector<TutorialItem> entries) {
+        GlobalData::lstTutorial = std::move(entries);
+        auto s = std::make_unique<PlaySession>(kLevel, 5, Board());
+        EXPECT_TRUE(s->WaitForStart());
+        s->RunUntil([&] { return !s->controller()->isShooting; }, Ticks(0.8f) + 2);
+        return s;
+    }
+    static TutorialController& Tutorial() { return *TutorialController::instance; }
+    static bool Shown() {
+        return Tutorial().helpContent->activeInHierarchy() ||
+               Tutorial().tutorial->activeInHierarchy();
+    }
+    void TearDown() override {
+        GlobalData::lstTutorial.clear();
+        PlayTest::TearDown();
+    }
+};
+
+TEST_F(TutorialTest, LevelsMatchTheirWorldAndTheLevelWithinIt) {
+    TutorialItem tenth = Entry(DismissMethod::afterClick);
+    tenth.world = 2;
+    tenth.level = 10;
+    TutorialItem first = tenth;
+    first.world = 3;
+    first.level = 1;
+    const auto ready = TutorialAppear::afterReadyGo;
+    EXPECT_TRUE(TutorialController::Matches(tenth, 20, ready));
+    EXPECT_FALSE(TutorialController::Matches(tenth, 10, ready));
+    EXPECT_TRUE(TutorialController::Matches(first, 21, ready));
+    EXPECT_FALSE(TutorialController::Matches(first, 21, TutorialAppear::afterFirstThrow));
+    EXPECT_EQ(TutorialController::AppearNamed("laternIsFull"), TutorialAppear::laternIsFull);
+    EXPECT_FALSE(TutorialController::AppearNamed("lanternIsFull").has_value());
+}
+
+// Each dismissal on both sides of its condition: the entry stays while it does not hold, and
+// is hidden with its own waitDone as soon as it does.
+TEST_F(TutorialTest, EachDismissalEndsTheEntryOnlyWhenItsConditionHolds) {
+    struct Case {
+        DismissMethod dismiss;
+        int waitDone;
+        void (*meet)(PlaySession&);  // what the player does; null: time passes
+    };
+    // What the lanterns do once the last lantern the entry filled has been used, and what the
+    // store does when it opens a purchase.
+    auto useLantern = [](PlaySession&) { --Tutorial().FillLantern; };
+    auto openPurchase = [](PlaySession&) { Tutorial().isWaitingCoin = false; };
+    const Case cases[] = {
+        {DismissMethod::afterFiveSecond, 1, nullptr},
+        {DismissMethod::afterClick, 2, TapField},
+        {DismissMethod::eitherFiveSecondOrClick, 2, TapField},
+        {DismissMethod::eitherFiveSecondOrClick, 1, nullptr},
+        {DismissMethod::swapClick, 3, Swap},
+        {DismissMethod::laternToFill, 4, useLantern},
+        {DismissMethod::buySomething, 5, openPurchase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dismissal " + std::to_string(static_cast<int>(c.dismiss)) + ", waitDone " +
+                     std::to_string(c.waitDone));
+        TutorialItem entry = Entry(c.dismiss);
+        entry.fillBomb = entry.fillSnake = true;  // two lanterns: one use is not enough
+        auto s = Start({entry});
+        ASSERT_TRUE(Shown());
+        EXPECT_TRUE(Tutorial().HoldsPlay());
+        if (c.dismiss == DismissMethod::laternToFill) {
+            --Tutorial().FillLantern;
+            s->RunUntil([] { return false; }, 30);
+            EXPECT_TRUE(Shown()) << "one of its two lanterns used";
+        }
+        if (c.meet) {
+            if (c.meet != TapField) TapField(*s);  // a tap ends no wait but a touch wait
+            s->RunUntil([] { return false; }, Ticks(6.f) - 10);
+            EXPECT_TRUE(Shown()) << "before the player did anything";
+            EXPECT_EQ(Tutorial().waitDone, 0);
+            c.meet(*s);
+        } else {
+            s->RunUntil([] { return false; }, Ticks(6.f) - 3);
+            EXPECT_TRUE(Shown()) << "just before 6 s";
+        }
+        s->RunUntil([] { return !Shown(); }, 40);
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(Tutorial().waitDone, c.waitDone);
+        EXPECT_FALSE(Tutorial().HoldsPlay());
+        // Hiding stopped the other waits: the 6 s timer of a touched entry never reports.
+        s->RunUntil([] { return false; }, Ticks(6.f));
+        EXPECT_EQ(Tutorial().waitDone, c.waitDone);
+    }
+}
+
+TEST_F(TutorialTest, PlayIsLockedWhileTheEntryAsksAndFreeAfterwards) {
+    GlobalData::lstTutorial = {Entry(DismissMethod::swapClick)};
+    PlaySession s(kLevel, 5, Board());
+    ASSERT_TRUE(s.WaitForStart());
+    GameplayController& gc = *s.controller();
+    auto* pause = Tutorial().PauseButton;
+    ASSERT_NE(pause, nullptr);
+    // The first 0.8 s hold every input, the shot and the swap alike.
+    EXPECT_TRUE(gc.isShooting);
+    s.Shoot(90);
+    EXPECT_FALSE(gc._usingArrow);
+    EXPECT_FALSE(gc.isThrowing);
+    s.RunUntil([&] { return !gc.isShooting; }, Ticks(0.8f) + 2);
+    EXPECT_FALSE(gc.isShooting);
+    // Then the entry waits for a swap: no aim starts and the pause button is off.
+    s.Shoot(90);
+    EXPECT_FALSE(gc.isThrowing);
+    EXPECT_FALSE(pause->interactable);
+    Swap(s);
+    s.RunUntil([&] { return s.ReadyForShot() && !Shown(); }, 120);
+    EXPECT_TRUE(pause->interactable);
+    s.Shoot(90);
+    EXPECT_TRUE(gc.isThrowing);
+}
+
+TEST_F(TutorialTest, TheTouchThatEndsAClickEntryStartsNoAim) {
+    auto s = Start({Entry(DismissMethod::afterClick)});
+    GameplayController& gc = *s->controller();
+    s->Shoot(90);
+    EXPECT_FALSE(gc._usingArrow);
+    EXPECT_FALSE(gc.isThrowing);
+    s->RunUntil([] { return !Shown(); }, 10);
+    EXPECT_FALSE(Shown());
+    s->Shoot(90);
+    EXPECT_TRUE(gc.isThrowing);
+}
+
+TEST_F(TutorialTest, AnEntryShownOnceStaysAwayAfterItWasSeenAndTheSaveFileWasRead) {
+    TutorialItem once = Entry(DismissMethod::afterClick, TutorialAppear::afterReadyGo, true);
+    TutorialItem always = Entry(DismissMethod::afterClick);
+    for (bool showsOnce : {true, false}) {
+        SCOPED_TRACE(showsOnce ? "shows once" : "shows every time");
+        Utilities::PlayerPrefs::DeleteAll();
+        {
+            auto s = Start({showsOnce ? once : always});
+            EXPECT_TRUE(Shown());
+            // The next flush (a win, a level chosen on the map) carries it to the disk.
+            Utilities::PlayerPrefs::Flush();
+        }
+        Utilities::PlayerPrefs::Unload();
+        auto again = Start({showsOnce ? once : always});
+        EXPECT_EQ(Shown(), !showsOnce);
+        EXPECT_EQ(Tutorial().isWaitingClick, !showsOnce);
+    }
+}
+
+TEST_F(TutorialTest, ABoosterIsGivenOnceAndItsArrowPointsAtItsButton) {
+    auto& store = engine::SettingsStore::Instance();
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        GlobalData::lstTutorial = {Entry(DismissMethod::afterClick, TutorialAppear::afterReadyGo,
+                                         false, "PrecisionReticle")};
+        PlaySession s(kLevel, 5, Board());
+        // The booster bar's button, where the bar puts it.
+        engine::SceneObject* button = s.world().CreateObject("SuperAim");
+        button->SetPosition({-2.f, -4.3f, 0});
+        ASSERT_TRUE(s.WaitForStart());
+        EXPECT_EQ(store.GetInt("superaim", 0), 1);
+        EXPECT_EQ(store.GetInt("Promo_SuperAim", 0), 1);
+        ASSERT_EQ(Tutorial().ArrowTargets().size(), 1u);
+        const engine::Vector3 tip = Tutorial().ArrowTargets()[0];
+        EXPECT_NEAR(tip.x, -2.f, 0.01f);
+        EXPECT_GT(tip.y, -4.3f);
+        EXPECT_LT(tip.y, -4.3f + 0.5f);
+    }
+    EXPECT_EQ(store.GetInt("rainbow", 0), 0);
+}
+
+TEST_F(TutorialTest, AnEntryForALevelWithoutAFileDoesNothing) {
+    engine::Log::SetQuiet(true);
+    const std::string previous = engine::Application::AssetsPath();
+    TempFolder assets;  // a game with no level files at all
+    engine::Application::SetAssetsPath(assets.Path());
+    auto entry =
+        Entry(DismissMethod::buySomething, TutorialAppear::afterReadyGo, true, "RainbowBubble");
+    GlobalData::lstTutorial = {entry};
+    {
+        PlaySession s(kLevel, 5);
+        s.RunUntil([] { return false; }, 600);
+        EXPECT_FALSE(s.Started());
+        EXPECT_FALSE(Shown());
+        EXPECT_FALSE(Tutorial().HoldsPlay());
+    }
+    EXPECT_FALSE(engine::SettingsStore::Instance().HasKey("Promo_Rainbow"));
+    EXPECT_FALSE(Utilities::PlayerPrefs::HasKey(Keys::TutorialSeen(kLevel)));
+    engine::Application::SetAssetsPath(previous);
+    engine::Log::SetQuiet(false);
+}
+
+TEST_F(TutorialTest, AMomentWithoutEntriesStillEndsTheWaitsOfTheLastOne) {
+    TutorialItem lanterns = Entry(DismissMethod::laternToFill);
+    lanterns.fillBomb = true;
+    auto s = Start({lanterns});
+    EXPECT_EQ(Tutorial().FillLantern, 1);
+    Tutorial().isWaitingSwap = Tutorial().isWaitingClick = Tutorial().isWaitingCoin = true;
+    Tutorial().ShowTutorial(kLevel, TutorialAppear::onWinEvent);
+    EXPECT_EQ(Tutorial().FillLantern, 0);
+    EXPECT_FALSE(Tutorial().isWaitingSwap || Tutorial().isWaitingClick || Tutorial().isWaitingCoin);
+}
+
+// The shipped list against the message table: every entry names a message, every message that
+// has a text is taught somewhere, and every moment's entry sits at a level of 1-300.
+TEST_F(TutorialTest, TheShippedListTeachesEveryMessageAtItsOwnLevel) {
+    GlobalData::lstTutorial.clear();
+    ASSERT_TRUE(GlobalData::LoadTutorial());
+    engine::World world;
+    world.CreateObject("Registry")->AddComponent<BubblePrefabManager>();
+    std::set<std::string> taught;
+    for (const TutorialItem& item : GlobalData::lstTutorial) {
+        const auto text = BubblePrefabManager::GetTutorialText(item.text);
+        ASSERT_TRUE(text.has_value()) << item.text;
+        EXPECT_FALSE(text->empty()) << item.text;
+        // The key names its world and level: tutorial_W_L_n.
+        EXPECT_EQ(item.text.rfind("tutorial_" + std::to_string(item.world) + "_" +
+                                      std::to_string(item.level) + "_",
+                                  0),
+                  0u)
+            << item.text;
+        EXPECT_GE(item.level, 1);
+        EXPECT_LE(item.level, 10);
+        EXPECT_LE(item.world, 30);
+        taught.insert(item.text);
+    }
+    for (const std::string& key : BubblePrefabManager::TutorialTextKeys()) {
+        if (BubblePrefabManager::GetTutorialText(key)->empty()) continue;
+        EXPECT_TRUE(taught.count(key)) << key << " is taught nowhere";
+    }
+}
