@@ -77,9 +77,9 @@ sleep 1.2; shot scene-start.png
 sleep 3.6; shot scene-home.png
 step "Play (a fresh installation opens level 1)"; click 240 444
 sleep 5.5; shot scene-level1.png
-grep -E '^(swap|shoot)' "$work/plan" | while read -r what x y; do
+grep -E '^(swap|shoot|tap)' "$work/plan" | while read -r what x y; do
     step "$what at $x $y"; click "$x" "$y"
-    if [ "$what" = swap ]; then sleep 0.8; else sleep 3.2; fi
+    case "$what" in swap) sleep 0.8 ;; tap) sleep 1.0 ;; *) sleep 3.2 ;; esac
 done
 wait_green 416 516 120; sleep 0.3; shot scene-level1-win.png
 step "Next: the map with level 2's dialog"; click 368 516
@@ -87,6 +87,8 @@ sleep 0.6; shot scene-map-marker.png
 wait_green 310 536 40; sleep 0.3; shot scene-map-dialog.png
 step "Play level 2"; click 240 536
 sleep 8; shot scene-level2.png
+step "a tap on the field closes level 2's tutorial"; click 240 300
+sleep 1
 step "pause"; click 36 760
 sleep 1.2; shot scene-pause.png
 step "settings, colour symbols on"; click 240 504

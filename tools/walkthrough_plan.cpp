@@ -1,7 +1,8 @@
 // Plans the shots of the walk-through: plays a level headless with the autoplay bot, from the
 // same seed the windowed game is started with, and prints each tap the bot made as window pixels
-// (origin top left, 480 x 800): "swap X Y" or "shoot X Y", then "result win|lose". A windowed
-// game that gets the same taps, each once the launcher is ready, plays the same level.
+// (origin top left, 480 x 800): "swap X Y", "shoot X Y", "tap X Y" (a tutorial answered) or
+// "back", then "result win|lose". A windowed game that gets the same taps, each once the launcher
+// is ready, plays the same level.
 //
 // Usage: lantern-walkthrough-plan LEVEL SEED
 #include <cmath>
@@ -16,26 +17,10 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
+#include "persistence/PlayerPrefs.h"
 #include "play/GameplayController.h"
 
 namespace {
-
-// The point PlaySession::Shoot presses for `angle`: on the aim line, in the aiming area.
-engine::Vector2 AimPoint(PlaySession& session, float angle) {
-    GameplayController* gc = session.controller();
-    const engine::Vector3 L = gc->LoadedPosition->position();
-    const float rad = angle * engine::Mathf::Deg2Rad;
-    const engine::Vector3 dir{std::cos(rad), std::sin(rad), 0};
-    engine::Vector3 p = L + dir * 2.f;
-    for (float d : {2.5f, 2.0f, 3.0f, 1.5f, 3.5f, 1.0f}) {
-        const engine::Vector3 q = L + dir * d;
-        if (gc->touchableArea->OverlapPoint(q.xy()) && !gc->swapBubbleArea->OverlapPoint(q.xy())) {
-            p = q;
-            break;
-        }
-    }
-    return session.ToScreen(p);
-}
 
 void PrintTap(const char* what, engine::Vector2 screen) {
     std::cout << what << " " << std::lround(screen.x) << " "
@@ -58,22 +43,24 @@ int main(int argc, char** argv) {
     engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
     engine::Log::SetQuiet(true);
 
+    UseTutorials(true);
     PlaySession session(level, seed);
     std::vector<Autoplay::Choice> played;
-    // Without lanterns: the plan prints aims and swaps only.
+    // Without lanterns: the plan prints aims and swaps only (and the tutorials' answers).
     Autoplay::PlayLevel(session, 200000, &played, false);
-    // The same shots again, from the same seed, to read where each tap lands.
+    // The same shots again, from the same seed, printing each tap as it is made (the tutorials'
+    // answers among them), on a fresh installation again: the first game has seen its tutorials.
+    Utilities::PlayerPrefs::DeleteAll();
+    UseTutorials(true);
     PlaySession again(level, seed);
+    again.onTap = PrintTap;
     again.WaitForStart();
     for (const Autoplay::Choice& c : played) {
         again.RunUntil([&] { return again.AtRest() && again.ReadyForShot(); }, 20000);
         if (c.swapFirst) {
-            PrintTap("swap",
-                     again.ToScreen(again.controller()->swapBubbleArea->gameObject()->position()));
             again.TapSwap();
             again.RunUntil([&] { return again.ReadyForShot(); }, 600);
         }
-        PrintTap("shoot", AimPoint(again, c.angle));
         again.PlayShot(c.angle);
     }
     std::cout << "result " << again.Result() << "\n";

@@ -162,12 +162,14 @@ void PlaySession::Shoot(float angleDegrees) {
         return false;
     };
     const engine::Vector2 s = ToScreen(gc->AimPointFor(angleDegrees, onLantern));
+    if (onTap) onTap("shoot", s);
     Tick({{{engine::InputEventType::PointerDown, s}}});
     _releaseFrame = _frames;
     Tick({{{engine::InputEventType::PointerUp, s}}});
 }
 
-void PlaySession::Tap(engine::Vector2 screen) {
+void PlaySession::Tap(engine::Vector2 screen, const char* what) {
+    if (onTap) onTap(what, screen);
     Tick({{{engine::InputEventType::PointerDown, screen}}});
     Tick({{{engine::InputEventType::PointerUp, screen}}});
 }
@@ -175,7 +177,7 @@ void PlaySession::Tap(engine::Vector2 screen) {
 void PlaySession::TapSwapArea() {
     auto* gc = controller();
     if (!gc || !gc->swapBubbleArea) return;
-    Tap(ToScreen(gc->swapBubbleArea->gameObject()->position()));
+    Tap(ToScreen(gc->swapBubbleArea->gameObject()->position()), "swap");
 }
 
 void PlaySession::TapSwap() {
@@ -214,6 +216,7 @@ void PlaySession::AnswerTutorial(int64_t limit) {
                      std::min<int64_t>(left(), 600));
             // The purchase is only looked at: the popup is closed as the back key closes it.
             if (auto* cart = CartController::instance; cart && cart->IsOpen()) {
+                if (onTap) onTap("back", {});
                 Tick({{{engine::InputEventType::Back, {}}}});
                 RunUntil([&] { return !cart->IsOpen(); }, left());
             }

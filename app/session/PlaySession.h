@@ -116,6 +116,10 @@ class PlaySession {
     // The board's cells are listed only when `withCells` is set.
     SessionReport Report(bool withCells) const;
 
+    // Told of every tap the session makes, in screen pixels: "shoot", "swap", "tap" (a
+    // tutorial answered) or "back"; a script that replays them on a window plays the same game.
+    std::function<void(const char* what, engine::Vector2 screen)> onTap;
+
     int64_t frames() const { return _frames; }
     engine::World& world() { return *_world; }
     GameplayController* controller() const;
@@ -127,7 +131,7 @@ class PlaySession {
 
   private:
     void Open();
-    void Tap(engine::Vector2 screen);
+    void Tap(engine::Vector2 screen, const char* what = "tap");
     void TapSwapArea();
     // The entry of the first shot's moment shows 1.1 s after its release; the session waits
     // for it when the level has one, so that it is answered before the next shot.

@@ -1,0 +1,92 @@
+#!/bin/sh
+# A player's first session with real mouse events on a real window: levels 1 to 5 from a fresh
+# installation with the tutorials on, each level started straight from the command line with the
+# same seed as its plan, every tutorial answered and every level won. The taps come from the
+# autoplay bot (lantern-walkthrough-plan), the tutorials' answers among them; a screenshot of each
+# won level goes to the output folder.
+#
+# Usage: tools/first_session.sh [BUILD_DIR] [OUTPUT_DIR] [LEVELS]   (defaults: build/dev, docs,
+# "1 2 3 4 5"). Needs Xvfb, xdotool and ImageMagick's import; starts its own Xvfb (:98) when
+# DISPLAY is unset.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build/dev"}
+out=${2:-"$root/docs"}
+levels=${3:-"1 2 3 4 5"}
+game="$build/app/lantern-rescue"
+plan_tool="$build/tools/lantern-walkthrough-plan"
+seed=7
+for tool in xdotool import; do
+    command -v "$tool" >/dev/null || { echo "first-session: $tool is missing" >&2; exit 2; }
+done
+[ -x "$game" ] && [ -x "$plan_tool" ] || { echo "first-session: build $build first" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+if [ -z "${DISPLAY:-}" ]; then
+    command -v Xvfb >/dev/null || { echo "first-session: no DISPLAY and no Xvfb" >&2; exit 2; }
+    DISPLAY=:98
+    Xvfb "$DISPLAY" -screen 0 480x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY
+    sleep 1
+fi
+
+step() { echo "first-session: $*"; }
+click() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.05
+    xdotool mousedown 1
+    sleep 0.08
+    xdotool mouseup 1
+}
+# Waits until the window pixel at X Y is the green of the win popup's Next button.
+wait_green() {
+    tries=0
+    while [ "$tries" -lt "$3" ]; do
+        rgb=$(import -window "$window" -crop "1x1+$1+$2" +repage txt:- 2>/dev/null | tail -n 1 |
+              sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+        set -- "$1" "$2" "$3" $rgb
+        if [ $# -eq 6 ] && [ "$5" -gt $(($4 + 60)) ] && [ "$5" -gt $(($6 + 60)) ]; then return 0; fi
+        set -- "$1" "$2" "$3"
+        tries=$((tries + 1))
+        sleep 0.25
+    done
+    return 1
+}
+
+for level in $levels; do
+    "$plan_tool" "$level" "$seed" >"$work/plan" ||
+        { echo "first-session: the plan for level $level does not win" >&2; exit 1; }
+    SDL_AUDIODRIVER=dummy "$game" play --level "$level" --data-dir "$work/data" --seed "$seed" \
+        --renderer software >"$work/game.log" 2>&1 &
+    game_pid=$!
+    window=$(xdotool search --sync --name "Lantern Rescue" | head -n 1)
+    # The intro, the ready-go banner and the first tutorial's 0.8 s hold.
+    sleep 6
+    grep -E '^(swap|shoot|tap)' "$work/plan" | while read -r what x y; do
+        step "level $level: $what at $x $y"; click "$x" "$y"
+        case "$what" in swap) sleep 0.8 ;; tap) sleep 1.0 ;; *) sleep 3.2 ;; esac
+    done
+    if ! wait_green 416 516 120; then
+        import -window "$window" "$out/first-session-level$level-failed.png"
+        echo "first-session: level $level was not won (screenshot first-session-level$level-failed.png)" >&2
+        exit 1
+    fi
+    sleep 0.3
+    import -window "$window" "$out/first-session-level$level.png"
+    step "level $level won"
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+done
+step "done: levels $levels won with their tutorials"
