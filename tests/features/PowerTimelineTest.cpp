@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "ads/MyAds.h"
 #include "engine/Log.h"
 #include "features/PowerTimeline.h"
-#include "features/TutorialController.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ TEST(PowerTimeline, FireWithWaterAndTheDragonPlaceTheirSweepsAndWaits) {
 TEST(NotBuiltYet, APlaceholderSaysSoOnceAtDebugLevel) {
     engine::Log::ResetOnce();
     engine::LogCapture log;
-    TutorialController tutorial;
-    tutorial.ShowTutorial(1, "afterReadyGo");
-    tutorial.ShowTutorial(2, "laternFill");
+    Vorta::MyAds::ShowInterstitialAds();
+    Vorta::MyAds::ShowInterstitialAds();
     ASSERT_EQ(log.Count(engine::LogLevel::Debug), 1u);
-    EXPECT_EQ(log.Messages()[0].text, "Not built yet: TutorialController::ShowTutorial");
+    EXPECT_EQ(log.Messages()[0].text,
+              "Not built yet: MyAds::ShowInterstitialAds (no advertising SDK)");
     EXPECT_EQ(log.Count(engine::LogLevel::Info) + log.Count(engine::LogLevel::Warning) +
                   log.Count(engine::LogLevel::Error),
               0u);
