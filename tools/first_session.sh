@@ -73,9 +73,10 @@ for level in $levels; do
     window=$(xdotool search --sync --name "Lantern Rescue" | head -n 1)
     # The intro, the ready-go banner and the first tutorial's 0.8 s hold.
     sleep 6
-    grep -E '^(swap|shoot|tap)' "$work/plan" | while read -r what x y; do
+    grep -E '^(swap|shoot|tap|lantern)' "$work/plan" | while read -r what x y; do
         step "level $level: $what at $x $y"; click "$x" "$y"
-        case "$what" in swap) sleep 0.8 ;; tap) sleep 1.0 ;; *) sleep 3.2 ;; esac
+        # A lantern's use takes 2.8 s, and the lanterns' next entry holds play 0.8 s from 0.4 s later.
+        case "$what" in swap) sleep 0.8 ;; tap) sleep 1.0 ;; lantern) sleep 4.4 ;; *) sleep 3.2 ;; esac
     done
     if ! wait_green 416 516 120; then
         import -window "$window" "$out/first-session-level$level-failed.png"

@@ -77,9 +77,10 @@ sleep 1.2; shot scene-start.png
 sleep 3.6; shot scene-home.png
 step "Play (a fresh installation opens level 1)"; click 240 444
 sleep 5.5; shot scene-level1.png
-grep -E '^(swap|shoot|tap)' "$work/plan" | while read -r what x y; do
+grep -E '^(swap|shoot|tap|lantern)' "$work/plan" | while read -r what x y; do
     step "$what at $x $y"; click "$x" "$y"
-    case "$what" in swap) sleep 0.8 ;; tap) sleep 1.0 ;; *) sleep 3.2 ;; esac
+    # A lantern's use takes 2.8 s, and the lanterns' next entry holds play 0.8 s from 0.4 s later.
+    case "$what" in swap) sleep 0.8 ;; tap) sleep 1.0 ;; lantern) sleep 4.4 ;; *) sleep 3.2 ;; esac
 done
 wait_green 416 516 120; sleep 0.3; shot scene-level1-win.png
 step "Next: the map with level 2's dialog"; click 368 516

@@ -1,8 +1,8 @@
 // Plans the shots of the walk-through: plays a level headless with the autoplay bot, from the
 // same seed the windowed game is started with, and prints each tap the bot made as window pixels
-// (origin top left, 480 x 800): "swap X Y", "shoot X Y", "tap X Y" (a tutorial answered) or
-// "back", then "result win|lose". A windowed game that gets the same taps, each once the launcher
-// is ready, plays the same level.
+// (origin top left, 480 x 800): "swap X Y", "shoot X Y", "tap X Y" (a tutorial's message),
+// "lantern X Y" (a lantern a tutorial points at) or "back", then "result win|lose". A windowed game
+// that gets the same taps, each once the launcher is ready, plays the same level.
 //
 // Usage: lantern-walkthrough-plan LEVEL SEED
 #include <cmath>
@@ -43,11 +43,14 @@ int main(int argc, char** argv) {
     engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
     engine::Log::SetQuiet(true);
 
-    UseTutorials(true);
-    PlaySession session(level, seed);
     std::vector<Autoplay::Choice> played;
-    // Without lanterns: the plan prints aims and swaps only (and the tutorials' answers).
-    Autoplay::PlayLevel(session, 200000, &played, false);
+    {
+        // Gone before the second game, which starts from a fresh run's state again.
+        UseTutorials(true);
+        PlaySession session(level, seed);
+        // Without lanterns: the plan prints aims and swaps only (and the tutorials' answers).
+        Autoplay::PlayLevel(session, 200000, &played, false);
+    }
     // The same shots again, from the same seed, printing each tap as it is made (the tutorials'
     // answers among them), on a fresh installation again: the first game has seen its tutorials.
     Utilities::PlayerPrefs::DeleteAll();

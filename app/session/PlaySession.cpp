@@ -196,13 +196,9 @@ void PlaySession::AnswerTutorial(int64_t limit) {
         if (!t->HoldsPlay() || Ended()) return;
         const auto& targets = t->ArrowTargets();
         if (t->isWaitingClick) {
-            // A tap on the field where the arrow points; the message itself when the arrow
-            // points at the HUD, where a tap could press a button.
-            Vector3 at = targets.empty() ? t->MessagePosition() : targets.front();
-            const bool onField = gc->touchableArea && gc->touchableArea->OverlapPoint(at.xy()) &&
-                                 !(gc->swapBubbleArea && gc->swapBubbleArea->OverlapPoint(at.xy()));
-            if (!onField) at = t->MessagePosition();
-            Tap(ToScreen(at));
+            // A tap on the message itself: where the arrow points may be a button (a lantern,
+            // a booster) that the tap would press.
+            Tap(ToScreen(t->MessagePosition()));
         } else if (t->isWaitingSwap) {
             // Swapped and swapped back: the shots to come find the queue as it was.
             for (int i = 0; i < 2; ++i) {
@@ -211,9 +207,12 @@ void PlaySession::AnswerTutorial(int64_t limit) {
                 RunUntil([&] { return !gc->bubbleSwapping; }, left());
             }
         } else if (t->FillLantern > 0 || t->isWaitingCoin) {
-            for (const Vector3& at : targets) Tap(ToScreen(at));
+            for (const Vector3& at : targets) Tap(ToScreen(at), "lantern");
             RunUntil([&] { return !t->isWaitingCoin && t->FillLantern <= 0; },
                      std::min<int64_t>(left(), 600));
+            // The lanterns offer their next entry 0.4 s after the last use: it is answered too.
+            const int64_t offered = _frames + engine::Wait::TicksFor(0.4f) + 1;
+            RunUntil([&] { return _frames >= offered; }, left());
             // The purchase is only looked at: the popup is closed as the back key closes it.
             if (auto* cart = CartController::instance; cart && cart->IsOpen()) {
                 if (onTap) onTap("back", {});

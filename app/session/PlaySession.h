@@ -99,10 +99,10 @@ class PlaySession {
     bool TapLantern(int colour);
     // Uses one booster of the bar the way a player would; true when it acted.
     bool UseBooster(Configurations::BoosterItem item);
-    // Answers a tutorial entry that holds play the way a player would: taps where its arrow
-    // points (or its message, when the arrow points off the field), swaps and swaps back, taps
-    // the lanterns it points at, opens and closes the purchase it asks for, or waits out its
-    // time. Returns once nothing holds play, the level has finished, or `limit` ticks have run.
+    // Answers a tutorial entry that holds play the way a player would: taps its message, swaps
+    // and swaps back, taps the lanterns its arrows point at, opens and closes the purchase it
+    // asks for, or waits out its time. Returns once nothing holds play, the level has finished, or
+    // `limit` ticks have run.
     void AnswerTutorial(int64_t limit = 4000);
     // Aims, shoots, and waits until the shot has resolved and the board is at rest (or the level
     // has finished). Returns false when it could not shoot within `limit` ticks.
@@ -117,7 +117,8 @@ class PlaySession {
     SessionReport Report(bool withCells) const;
 
     // Told of every tap the session makes, in screen pixels: "shoot", "swap", "tap" (a
-    // tutorial answered) or "back"; a script that replays them on a window plays the same game.
+    // tutorial's message answered), "lantern" (a lantern or an empty lantern a tutorial points
+    // at) or "back"; a script that replays them on a window plays the same game.
     std::function<void(const char* what, engine::Vector2 screen)> onTap;
 
     int64_t frames() const { return _frames; }
