@@ -5,7 +5,6 @@
 #include "board/BubbleBoard.h"
 #include "board/BubbleBoardEndless.h"
 #include "data/GlobalData.h"
-#include "economy/CartController.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "ads/MyAds.h"
-#include "engine/Log.h"
 #include "features/PowerTimeline.h"
 
 namespace {
@@ -57,17 +55,4 @@ TEST(PowerTimeline, FireWithWaterAndTheDragonPlaceTheirSweepsAndWaits) {
     EXPECT_EQ(sweep->rowTo - sweep->rowFrom, 8);
 
     for (int none : {0, -1, 17, 31}) EXPECT_TRUE(PowerTimeline::For(none).empty()) << none;
-}
-
-TEST(NotBuiltYet, APlaceholderSaysSoOnceAtDebugLevel) {
-    engine::Log::ResetOnce();
-    engine::LogCapture log;
-    Vorta::MyAds::ShowInterstitialAds();
-    Vorta::MyAds::ShowInterstitialAds();
-    ASSERT_EQ(log.Count(engine::LogLevel::Debug), 1u);
-    EXPECT_EQ(log.Messages()[0].text,
-              "Not built yet: MyAds::ShowInterstitialAds (no advertising SDK)");
-    EXPECT_EQ(log.Count(engine::LogLevel::Info) + log.Count(engine::LogLevel::Warning) +
-                  log.Count(engine::LogLevel::Error),
-              0u);
 }

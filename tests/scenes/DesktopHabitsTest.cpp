@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "features/Bubble.h"
+#include "features/TutorialController.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "play/GameplayController.h"
@@ -31,6 +32,8 @@ class DesktopHabitsTest : public SceneTest {
     void UseFixtureLevel() {
         level = LevelFromRows({"rrrrrbBbrrrr"}, 10, 0, 1);
         GameplayController::LevelOverride = &level;
+        // It plays in level 1's place, whose tutorials would hold the keys meant for the level.
+        TutorialController::tutorialsOff = true;
     }
     GameSceneController* StartLevel() {
         UseFixtureLevel();
