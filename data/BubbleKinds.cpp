@@ -108,14 +108,19 @@ constexpr BubbleKind TemplateKey(int id, const char* name, F prefab) {
     return k;
 }
 
+constexpr BubbleKind KeepsHint(BubbleKind k) {
+    k.hintKeepsForPower = true;
+    return k;
+}
+
 constexpr BubbleKind Spike() {
-    BubbleKind k = Drawn(SPIKE, "spike", F::Spike);
+    BubbleKind k = KeepsHint(Drawn(SPIKE, "spike", F::Spike));
     k.touch = Touch::PopsLoneShot;
     return k;
 }
 
 constexpr BubbleKind Death() {
-    BubbleKind k = Removable(Drawn(DEATH, "death", F::Special, 2));
+    BubbleKind k = KeepsHint(Removable(Drawn(DEATH, "death", F::Special, 2)));
     k.touch = Touch::SetsOffDeath;
     k.antiBooster = true;
     return k;
@@ -176,7 +181,7 @@ constexpr auto kRows = std::to_array<BubbleKind>({
     Power(VINE, "vine power", F::Leaf, POWER_VINE),
     Power(SUN, "sun power", F::Sun, POWER_SUN),
     Removable(Drawn(RAINBOW, "rainbow", F::Rainbow)),
-    Drawn(METAL, "metal", F::Metal),
+    KeepsHint(Drawn(METAL, "metal", F::Metal)),
     Spike(),
     Removable(Drawn(FROZEN, "frozen", F::Ice)),
     Death(),

@@ -72,7 +72,9 @@ struct BubbleKind {
     bool drainsLanterns = false;  // touching or popping it empties every lantern
     bool holdsUp = false;         // what hangs from it stays when the ceiling is cut away (cloud)
     bool antiBooster = false;     // its presence shows the anti booster for its kind
-    bool gift = false;            // opens into a prize of the level's gift table
+    // The super-aim hint leaves it as it is while a powered or booster shot is loaded.
+    bool hintKeepsForPower = false;
+    bool gift = false;  // opens into a prize of the level's gift table
     Turn turn = Turn::None;
     bool coveredAtStart = false;    // a smoke bubble whose cover shows when the level starts
     bool smallCover = false;        // a smoke bubble whose cover is drawn smaller

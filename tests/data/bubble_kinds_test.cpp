@@ -66,6 +66,7 @@ TEST(BubbleKinds, BoardRulesHoldForExactlyTheirKinds) {
         {"drains lanterns", [](int id) { return Kind(id).drainsLanterns; }, {64}},
         {"holds up", [](int id) { return Kind(id).holdsUp; }, {63}},
         {"anti booster", [](int id) { return Kind(id).antiBooster; }, {13, 64}},
+        {"hint keeps for power", [](int id) { return Kind(id).hintKeepsForPower; }, {10, 11, 13}},
         {"gift", [](int id) { return BubbleIDs::IsGift(id); }, Range(65, 68)},
         {"morph", [](int id) { return Kind(id).turn == Turn::Morph; }, {26}},
         {"smoke covered at start", [](int id) { return Kind(id).coveredAtStart; }, {72, 76}},
