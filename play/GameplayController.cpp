@@ -58,7 +58,7 @@ GameManager* GameplayController::manager() const {
 }
 
 bool GameplayController::ShopOpen() const {
-    return booster && booster->shop && booster->shop->activeInHierarchy();
+    return booster && booster->StoreOpen();
 }
 
 void GameplayController::PlayCue(const std::string& cue) {
@@ -100,6 +100,7 @@ void GameplayController::StartGame() {
         bottles->gamePlayController = this;
         bottles->booster = booster;
     }
+    if (booster) booster->gamePlayController = this;
     if (auto* tutorial = TutorialController::instance) {
         tutorial->list = GlobalData::lstTutorial;
         tutorial->_gamePlayController = this;

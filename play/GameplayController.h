@@ -15,6 +15,7 @@
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Sequence.h"
+#include "features/BoosterPlay.h"
 #include "features/Bottle.h"
 #include "features/BubblePlay.h"
 #include "features/TutorialPlay.h"
@@ -30,9 +31,9 @@ class GameManager;
 class MapData;
 
 // The game scene sees the controller through IScenePlay and gives it its scene objects (the
-// PlaySceneRefs fields); the board, the bubbles and the kids see it through IBoardPlay,
-// IBubblePlay and IKidPlay; the play field's walls and limits (LeftWall, TopLimit, ...) are its
-// PlayField values.
+// PlaySceneRefs fields); the board, the bubbles, the kids and the booster bar see it through
+// IBoardPlay, IBubblePlay, IKidPlay and IBoosterPlay; the play field's walls and limits
+// (LeftWall, TopLimit, ...) are its PlayField values.
 class GameplayController : public engine::Component,
                            public PlaySceneRefs,
                            public IScenePlay,
@@ -41,7 +42,8 @@ class GameplayController : public engine::Component,
                            public IBubblePlay,
                            public IKidPlay,
                            public ILanternPlay,
-                           public ITutorialPlay {
+                           public ITutorialPlay,
+                           public IBoosterPlay {
   public:
     // Tuning.
     float moveTimeARow = 0.15f;
@@ -142,8 +144,8 @@ class GameplayController : public engine::Component,
     // and 0 (resumed after bought bubbles).
     int State() const override { return state; }
     void SetState(int value) override { state = value; }
-    bool IsSuperAim() const { return isSuperAim; }
-    void SetIsSuperAim(bool value) { isSuperAim = value; }
+    bool IsSuperAim() const override { return isSuperAim; }
+    void SetIsSuperAim(bool value) override { isSuperAim = value; }
 
     // Level flow.
     void StartGame() override;
@@ -179,7 +181,7 @@ class GameplayController : public engine::Component,
     void UpdateFlyingBubbles();
     void CreateBranchArrow();
     void DestroyBranchArrow();
-    void PowerUp(int id);
+    void PowerUp(int id) override;
     // The angle in degrees of a world point, measured at the loaded slot.
     float AngleTo(engine::Vector3 p) const;
     // The aim a touch at a world point gives: its angle, kept within the cone above the launcher
@@ -202,7 +204,7 @@ class GameplayController : public engine::Component,
     void InitPoolingBubble();
     Bubble* CreateQueueBubble();
     void CreateBubbleBullet(int id);
-    void UpdateBarrel();
+    void UpdateBarrel() override;
     void LoadBubbleBullet();
     void UpdateBulletBubbles();
     bool ExistInBubbleBoard(int ID) const;
@@ -326,10 +328,14 @@ class GameplayController : public engine::Component,
                                  std::string activeName, bool forced);
     // Gives a copy of the loaded bubble (a sun ray) the look of the powers its effectID carries.
     void DressPoweredCopy(Bubble* copy);
-
-    // The tutorials' view (SetShooting and UpdateBottleStatus are above).
-    bool IsShooting() const override { return isShooting; }
+    // The booster bar's view (the rest of IBoosterPlay is above).
+    bool LauncherSwapping() const override { return bubbleSwapping; }
+    Bubble* LoadedBubble() const override { return _loadedBubble; }
     const std::vector<Bubble*>* BoardBubbles() const override;
+    void ResetBadBubbles(int typeID, int ID) override;
+
+    // The tutorials' view (SetShooting, UpdateBottleStatus and BoardBubbles are above).
+    bool IsShooting() const override { return isShooting; }
 
     // Endless mode: the board and the launcher's supply at the start, the score's stages, the
     // launcher queue kept full, the best score shown and stored when the game ends.

@@ -9,6 +9,7 @@
 #include "board/BubbleBoard.h"
 #include "board/IBubbleBoard.h"
 #include "data/BubbleIDs.h"
+#include "data/Configurations.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Animation.h"
@@ -32,7 +33,6 @@
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "play/ArrowController.h"
-#include "data/Configurations.h"
 #include "play/GameManager.h"
 #include "play/GameplayHelpers.h"
 #include "play/Scoring.h"
@@ -170,8 +170,9 @@ void GameplayController::UpdateBulletBubbles() {
     if (!_bubbleBoard) return;
     auto* list = _bubbleBoard->GetBubbleList();
     if (!list || list->empty()) return;
+    // A bubble carrying a booster or lantern power keeps its look: its colour no longer matters.
     for (Bubble* b : {_postWaitingBubble, _waitingBubble, _loadedBubble})
-        if (b && !ExistInBubbleBoard(b->ID))
+        if (b && b->effectID == BubbleIDs::POWER_NONE && !ExistInBubbleBoard(b->ID))
             b->SetBubbleColor(_bubbleBoard->GetRandomColor(), 0, false, 0, -1);
     if (_shootArrow && _loadedBubble)
         _shootArrow->UpdateDotColor(_loadedBubble->ID, _loadedBubble->effectID);

@@ -37,7 +37,7 @@ namespace {
 // Reference layout, world units (the camera shows x -3..3, y -5..5 at rest).
 constexpr Vector3 kLoadedSlot{0, -3.45f, 0};
 constexpr Vector3 kWaitingSlot{-1.3f, -3.95f, 0};
-constexpr Vector3 kPostWaitingSlot{-2.25f, -4.15f, 0};
+constexpr Vector3 kPostWaitingSlot{-2.3f, -3.62f, 0};
 constexpr float kHudY = 4.52f;
 // The play field under the HUD bar (whose lower edge is at 4.05): a board that fits hangs its
 // ceiling row from kCeilingY, where shots stop too; a taller one rests with its lowest row two
@@ -305,19 +305,18 @@ void BuildGameScene(World& world) {
     BuildBanners(world, gc);
 
     auto* features = world.CreateObject("Features");
-    gc->booster = world.CreateObject("BoosterBar", features)->AddComponent<BoosterManager>();
+    gc->booster = BoosterManager::Build(world, features, gc->PosWaitingPosition);
     auto* tutorial = TutorialController::AddTo(world, features);
     tutorial->booster = gc->booster;
     world.CreateObject("Effect", features)->AddComponent<Effect>();
     CartController* cart = BuildCart(world, CartController::Scene::Game);
     cart->play = play;
     cart->booster = gc->booster;
+    gc->bottles = Bottle::AddTo(LanternTemplates::BuildPanel(world, features, kLoadedSlot));
     // Play holds its input while the cart is up; the lanterns and the booster bar open the
     // store through it.
-    gc->booster->shop = cart->cart;
-    gc->booster->store = cart;
-    gc->bottles = Bottle::AddTo(LanternTemplates::BuildPanel(world, features, kLoadedSlot));
     gc->bottles->store = cart;
+    gc->booster->shop = cart;
 
     auto* scene = root->AddComponent<GameSceneController>();
     scene->gamePlayController = play;
