@@ -105,6 +105,9 @@ struct CommandLine {
     std::optional<MapData> playFileLevel;
     bool autoplay = false, printBoard = false, playEndless = false, noLanterns = false;
     int64_t maxFrames = 200000;
+    // Booster counts for a headless run (replay, autoplay).
+    std::string give;
+    BoosterCounts giveCounts;
 
     CLI::App* replay = nullptr;
     CLI::Option* replayLevelOption = nullptr;
@@ -168,6 +171,7 @@ struct CommandLine {
         play->add_flag("--print-board", printBoard,
                        "Print the board's cells at the end (autoplay)");
         play->add_flag("--no-lanterns", noLanterns, "The bot never taps a lantern (autoplay)");
+        AddGiveOption(*play);
         AddCommonOptions(*play, options);
         AddRunOptions(*play, options);
     }
@@ -199,11 +203,31 @@ struct CommandLine {
             ->check(WholeNumber("", 0, UINT64_MAX));
         replay->add_flag("--no-tutorials", options.noTutorials,
                          "Show no tutorial: the shots play as if there were none");
+        AddGiveOption(*replay);
         AddCommonOptions(*replay, options);
+    }
+
+    void AddGiveOption(CLI::App& command) {
+        command.add_option("--give", give,
+                           "Booster counts for the run, for example rainbow=2,antideath=1 (kept "
+                           "in the run's own scratch store)");
     }
 
     // Checks what CLI11 cannot; an error text means exit code 2.
     std::optional<std::string> Validate() {
+        if (!give.empty() || (*replay && replay->count("--give")) ||
+            (*play && play->count("--give"))) {
+            std::string error;
+            auto counts = ParseGiveList(give, error);
+            if (!counts) return error;
+            if (!options.dataDir.empty())
+                return "--give sets booster counts in the run's own scratch store; leave out "
+                       "--data-dir";
+            if (*play && !(autoplay && options.headless))
+                return "--give is for headless runs: replay, or play --headless --autoplay";
+            giveCounts = *counts;
+            replayOptions.give = giveCounts;
+        }
         if (*replay) {
             if (!*replayLevelOption && !*replayFileOption && !replayOptions.endless)
                 return "--level or --level-file is required";
@@ -248,10 +272,12 @@ struct CommandLine {
         if (*levelDump) return RunLevelDump(levelArg, std::cout, std::cerr);
         if (*prefsDump) return RunPrefsDump(std::cout, std::cerr);
         if (*storeBuy) return RunStoreBuy(buyItems, buyTimes, std::cout, std::cerr);
-        if (*play && autoplay)
-            return RunAutoplay({playLevel, seed, maxFrames, printBoard, playEndless, playFile,
-                                !noLanterns, !options.noTutorials},
-                               std::cout, std::cerr);
+        if (*play && autoplay) {
+            const AutoplayOptions bot{playLevel,   seed,     maxFrames,   printBoard,
+                                      playEndless, playFile, !noLanterns, !options.noTutorials,
+                                      giveCounts};
+            return RunAutoplay(bot, std::cout, std::cerr);
+        }
         if (*play) {
             if (!playFile.empty()) {
                 playFileLevel = LoadLevelFile(playFile, std::cerr);

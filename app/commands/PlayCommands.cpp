@@ -11,6 +11,7 @@
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Files.h"
+#include "persistence/Keys.h"
 
 namespace {
 
@@ -25,8 +26,10 @@ constexpr const char* LANTERN_KEYS[] = {"red", "blue", "green", "yellow"};
 
 // One line of JSON; the members come out sorted by name. An endless game has no stars, kids or
 // shot count: it reports the rows its board made.
-std::string ReportJson(const SessionReport& report) {
+std::string ReportJson(const SessionReport& report,
+                       const Autoplay::BoostersUsed* boosters = nullptr) {
     nlohmann::json j;
+    if (boosters) j["boosters"] = *boosters;
     if (report.endless) {
         j["result"] = report.result;
         j["score"] = report.score;
@@ -182,6 +185,46 @@ std::vector<ReplayStep> StepsFromShots(const std::vector<double>& shots,
     return steps;
 }
 
+std::optional<BoosterCounts> ParseGiveList(const std::string& text, std::string& error) {
+    const std::string expected =
+        "expected booster=count pairs separated by commas, for example rainbow=2,antideath=1, "
+        "with boosters rainbow, superaim, superswap, dragonegg, antibadboon, antideath, "
+        "antilaterndrain and counts from 0 to 999";
+    BoosterCounts counts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const std::string t = Trim(part);
+        const auto eq = t.find('=');
+        const std::string name = Trim(t.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "" : Trim(t.substr(eq + 1));
+        size_t index = Keys::BOOSTER_COUNTS.size();
+        for (size_t i = 0; i < Keys::BOOSTER_COUNTS.size(); ++i)
+            if (Keys::BOOSTER_COUNTS[i].name == name) index = i;
+        int n = -1;
+        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        const bool number = !value.empty() && ec == std::errc() &&
+                            ptr == value.data() + value.size() && n >= 0 && n <= 999;
+        const auto item = static_cast<Configurations::BoosterItem>(index);
+        const bool repeated = std::any_of(counts.begin(), counts.end(),
+                                          [&](const auto& c) { return c.first == item; });
+        if (index == Keys::BOOSTER_COUNTS.size() || !number || repeated) {
+            error = "--give: \"" + t + "\" is " +
+                    (index == Keys::BOOSTER_COUNTS.size() ? "not a booster"
+                     : repeated                           ? "given twice"
+                                                          : "not a count") +
+                    "; " + expected;
+            return std::nullopt;
+        }
+        counts.emplace_back(item, n);
+    }
+    if (counts.empty() || (!text.empty() && text.back() == ',')) {
+        error = "--give: " + expected;
+        return std::nullopt;
+    }
+    return counts;
+}
+
 namespace {
 
 // A level that cannot be played gets the loader's own line: the file and what is wrong with it.
@@ -240,6 +283,7 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     const int level = o.level.value_or(1);
     if (!custom && !LevelIsPlayable(level, err)) return 1;
     UseTutorials(o.tutorials);
+    GiveBoosters(o.give);
     PlaySession session(level, o.seed, std::move(custom));
     PlayShots(session, o, out);
     return 0;
@@ -260,8 +304,11 @@ int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) 
         return 1;
     }
     UseTutorials(o.tutorials);
+    GiveBoosters(o.give);
     PlaySession session(o.level, o.seed, std::move(custom));
-    Autoplay::PlayLevel(session, o.maxFrames, nullptr, o.lanterns);
-    out << ReportJson(session.Report(o.printBoard)) << "\n";
+    // Only a bot given boosters reports them, so that every other report stays as it was.
+    Autoplay::BoostersUsed used;
+    Autoplay::PlayLevel(session, o.maxFrames, nullptr, o.lanterns, &used);
+    out << ReportJson(session.Report(o.printBoard), o.give.empty() ? nullptr : &used) << "\n";
     return 0;
 }

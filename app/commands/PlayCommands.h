@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/PlaySession.h"
 #include "data/Configurations.h"
 
 // One player action of a replay, between or instead of shots.
@@ -30,6 +31,7 @@ struct ReplayOptions {
     bool printCells = true;
     bool endless = false;   // an endless game in place of a level
     bool tutorials = true;  // the level's tutorials show and are answered as a player would
+    BoosterCounts give{};   // booster counts set for the run
 };
 
 struct AutoplayOptions {
@@ -41,6 +43,7 @@ struct AutoplayOptions {
     std::string levelFile;  // a level file to play in place of `level`
     bool lanterns = true;   // the bot may tap full lanterns
     bool tutorials = true;  // the level's tutorials show and are answered as a player would
+    BoosterCounts give{};   // booster counts the bot may spend; its report then lists its uses
 };
 
 class MapData;
@@ -61,3 +64,8 @@ std::optional<std::vector<ReplayStep>> ParseStepList(const std::string& text, st
 // The shots as steps, with a swap before each shot whose number is in `swapBefore`.
 std::vector<ReplayStep> StepsFromShots(const std::vector<double>& shots,
                                        const std::vector<int>& swapBefore);
+// "rainbow=2,antideath=1" as booster counts, named by their count keys (rainbow, superaim,
+// superswap, dragonegg, antibadboon, antideath, antilaterndrain), each a whole number from 0 to
+// 999; none, with what was expected in `error`, for an unknown name, a bad or repeated value or
+// an empty list.
+std::optional<BoosterCounts> ParseGiveList(const std::string& text, std::string& error);

@@ -11,6 +11,10 @@
 #include "board/BubbleBoardEndless.h"
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
+#include "data/Configurations.h"
+#include "engine/Render.h"
+#include "engine/SettingsStore.h"
+#include "features/BoosterManager.h"
 #include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "play/GameplayController.h"
@@ -142,17 +146,34 @@ double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int cei
     std::vector<Bubble*> group;
     std::unordered_set<const Bubble*> seen;
     const bool power = effectID >= 1 && effectID <= 15;
+    auto besideLanding = [&](const Bubble* b) {
+        return engine::Vector2::Distance(b->gameObject()->position().xy(), landing.point.xy()) <
+               R * 1.3f;
+    };
     if (power) {
         group = PowerArea(board, landing.point, effectID);
         seen.insert(group.begin(), group.end());
+    } else if (effectID == BubbleIDs::POWER_RAINBOW) {
+        // The rainbow pops every neighbouring group of two or more, whatever its colour.
+        for (Bubble* n : *list) {
+            if (!Alive(n) || seen.count(n) || !BubbleKinds::Kind(n->ID).rainbowTarget ||
+                !besideLanding(n))
+                continue;
+            std::vector<Bubble*> joined{n};
+            std::unordered_set<const Bubble*> mark{n};
+            for (size_t i = 0; i < joined.size(); ++i)
+                for (Bubble* m : joined[i]->linkedBubbles)
+                    if (Alive(m) && m->ID == n->ID && mark.insert(m).second) joined.push_back(m);
+            if (joined.size() < 2) continue;
+            for (Bubble* m : joined)
+                if (seen.insert(m).second) group.push_back(m);
+        }
+        if (group.empty()) return -2.0 + height;
     } else {
         // The bubbles the shot will sit beside once it snaps, and the same-colour group it
         // joins.
         for (Bubble* b : *list)
-            if (Alive(b) && b->ID == colour &&
-                engine::Vector2::Distance(b->gameObject()->position().xy(), landing.point.xy()) <
-                    R * 1.3f &&
-                seen.insert(b).second)
+            if (Alive(b) && b->ID == colour && besideLanding(b) && seen.insert(b).second)
                 group.push_back(b);
         for (size_t i = 0; i < group.size(); ++i)
             for (Bubble* n : group[i]->linkedBubbles)
@@ -209,7 +230,7 @@ constexpr double LANTERN_MARGIN = 10;
 
 }  // namespace
 
-Choice Choose(PlaySession& session, bool lanterns) {
+Choice Choose(PlaySession& session, bool lanterns, int loadedEffect) {
     Choice best;
     best.value = -1e9;
     GameplayController* gc = session.controller();
@@ -230,24 +251,26 @@ Choice Choose(PlaySession& session, bool lanterns) {
         int colour, effect;
         bool swap;
     };
-    std::vector<Candidate> colours{{gc->_loadedBubble->ID, gc->_loadedBubble->effectID, false}};
-    if (gc->_waitingBubble && (gc->_waitingBubble->ID != gc->_loadedBubble->ID ||
-                               gc->_waitingBubble->effectID != gc->_loadedBubble->effectID))
-        colours.push_back({gc->_waitingBubble->ID, gc->_waitingBubble->effectID, true});
+    const int effect = loadedEffect >= 0 ? loadedEffect : gc->_loadedBubble->effectID;
+    std::vector<Candidate> colours{{gc->_loadedBubble->ID, effect, false}};
+    // Powers belong to the loaded slot and go with it across a swap; only a plain shot's colour
+    // changes.
+    if (gc->_waitingBubble && effect == BubbleIDs::POWER_NONE &&
+        gc->_waitingBubble->ID != gc->_loadedBubble->ID)
+        colours.push_back({gc->_waitingBubble->ID, effect, true});
     // The shots left after this one.
     const int shotsLeft = gc->RemainingBubbles() - 1;
     // Each set of full lanterns the loaded bubble could carry, as the powers it would add.
     const std::vector<Bottle::Lantern> full =
         lanterns ? FullLanterns(*gc) : std::vector<Bottle::Lantern>{};
-    const int loadedEffect = gc->_loadedBubble->effectID;
     std::vector<int> powerSets;
     for (unsigned set = 1; set < (1u << full.size()); ++set)
         powerSets.push_back(static_cast<int>(set));
     auto powersOf = [&](int set) {
-        int effect = loadedEffect;
+        int powers = effect;
         for (size_t i = 0; i < full.size(); ++i)
-            if (set & (1 << i)) effect |= BubbleKinds::Kind(full[i].powerID).power;
-        return effect;
+            if (set & (1 << i)) powers |= BubbleKinds::Kind(full[i].powerID).power;
+        return powers;
     };
     Choice powered;
     powered.value = -1e9;
@@ -274,8 +297,77 @@ Choice Choose(PlaySession& session, bool lanterns) {
     return best;
 }
 
-bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played,
-               bool lanterns) {
+namespace {
+
+using Configurations::BoosterItem;
+
+int Owned(BoosterItem item) {
+    return engine::SettingsStore::Instance().GetInt(BoosterManager::KeyOf(item), 0);
+}
+
+// The booster's button is on the bar and takes taps.
+bool Offered(const GameplayController& gc, BoosterItem item) {
+    engine::SceneObject* button = gc.booster ? gc.booster->ButtonOf(item) : nullptr;
+    auto* tap = button ? button->GetComponent<engine::Button>() : nullptr;
+    return tap && tap->interactable && button->activeInHierarchy();
+}
+
+bool Spend(PlaySession& session, BoosterItem item, BoostersUsed* used) {
+    if (Owned(item) <= 0 || !Offered(*session.controller(), item)) return false;
+    if (!session.UseBooster(item)) return false;
+    if (used) ++(*used)[BoosterManager::KeyOf(item)];
+    return true;
+}
+
+// The anti boosters of the bad bubbles on the board.
+std::vector<BoosterItem> AntisFor(PlaySession& session) {
+    std::vector<BoosterItem> wanted;
+    auto want = [&](BoosterItem item) {
+        if (std::find(wanted.begin(), wanted.end(), item) == wanted.end()) wanted.push_back(item);
+    };
+    IBubbleBoard* board = session.controller()->_bubbleBoard;
+    auto* list = board ? board->GetBubbleList() : nullptr;
+    if (!list) return wanted;
+    for (Bubble* b : *list) {
+        if (!Alive(b)) continue;
+        const BubbleKinds::BubbleKind& k = BubbleKinds::Kind(b->ID);
+        if (b->subID == BubbleIDs::SUB_BADBOON) want(Configurations::ANTI_BADBOON);
+        if (k.antiBooster && k.touch == BubbleKinds::Touch::SetsOffDeath)
+            want(Configurations::ANTI_DEATH);
+        if (k.antiBooster && k.drainsLanterns) want(Configurations::ANTI_LATERNDRAIN);
+    }
+    return wanted;
+}
+
+// A shot that makes no group is worth less than this (Evaluate's plain pop starts at 20).
+constexpr double kNoGroup = 20.0;
+
+// The shot to take now, after spending what the rules above call for.
+Choice ChooseWithBoosters(PlaySession& session, bool lanterns, BoostersUsed* used) {
+    GameplayController* gc = session.controller();
+    if (!gc->IsSuperAim()) Spend(session, Configurations::SUPERAIM, used);
+    if (gc->booster && !gc->booster->IsBubbleQueue())
+        Spend(session, Configurations::SUPERSWAP, used);
+    for (BoosterItem anti : AntisFor(session)) Spend(session, anti, used);
+    const Choice plain = Choose(session, lanterns);
+    if (plain.value >= kNoGroup || !gc->_loadedBubble ||
+        gc->_loadedBubble->effectID != BubbleIDs::POWER_NONE || !plain.lanterns.empty())
+        return plain;
+    const std::pair<BoosterItem, int> shots[] = {
+        {Configurations::RAINBOW, BubbleIDs::POWER_RAINBOW},
+        {Configurations::DRAGONEGG, BubbleIDs::POWER_DRAGON}};
+    for (const auto& [item, effect] : shots) {
+        if (Owned(item) <= 0 || !Offered(*gc, item)) continue;
+        if (Choose(session, false, effect).value > plain.value + 10 && Spend(session, item, used))
+            return Choose(session);
+    }
+    return plain;
+}
+
+}  // namespace
+
+bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played, bool lanterns,
+               BoostersUsed* boosters) {
     if (!session.RunUntil([&] { return session.Started() || session.Finished(); }, maxFrames))
         return false;
     while (!session.Finished() && session.frames() < maxFrames) {
@@ -283,7 +375,7 @@ bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* pla
         if (!session.RunUntil([&] { return session.ReadyForShot() || session.Finished(); }, left))
             break;
         if (session.Finished()) break;
-        const Choice c = Choose(session, lanterns);
+        const Choice c = ChooseWithBoosters(session, lanterns, boosters);
         for (int colour : c.lanterns) session.TapLantern(colour);
         if (c.swapFirst) {
             session.TapSwap();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
@@ -42,14 +44,22 @@ struct Choice {
     std::vector<int> lanterns;
 };
 
-// The best shot now for the loaded bubble, or for the waiting one after a swap. With `lanterns`,
-// full lanterns are put on the loaded bubble when their blast is worth more than a plain shot.
-Choice Choose(PlaySession& session, bool lanterns = false);
+// The best shot now for the loaded bubble, or for the waiting one after a swap (the loaded
+// slot's powers stay with the slot). With `lanterns`, full lanterns are put on the loaded bubble
+// when their blast is worth more than a plain shot. With `loadedEffect` at 0 or more, the shot is
+// weighed as if the loaded slot carried those powers.
+Choice Choose(PlaySession& session, bool lanterns = false, int loadedEffect = -1);
+
+// Boosters the bot spent, by count key ("rainbow", "antideath", ...).
+using BoostersUsed = std::map<std::string, int>;
 
 // Plays until the level has finished or `maxFrames` have run; appends each shot it took to
-// `played` when given. Returns whether the level finished. With `lanterns` it taps full lanterns
-// as Choose says.
+// `played` when given. With `lanterns` it taps full lanterns as Choose says. Boosters it owns it
+// spends by a few plain rules: super aim and super swap at the start, an anti booster as soon as
+// its bad kind is on the board, and a rainbow or a dragon egg when no plain shot makes a group and
+// the booster clears more; each use is counted in `boosters` when given. Returns whether the
+// level finished.
 bool PlayLevel(PlaySession& session, int64_t maxFrames, std::vector<Choice>* played = nullptr,
-               bool lanterns = false);
+               bool lanterns = false, BoostersUsed* boosters = nullptr);
 
 }  // namespace Autoplay

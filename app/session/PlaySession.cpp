@@ -11,6 +11,8 @@
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/SettingsStore.h"
+#include "features/BoosterManager.h"
 #include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "features/TutorialController.h"
@@ -252,9 +254,23 @@ bool PlaySession::TapLantern(int colour) {
     return gc->bottles->UsesByNumber()[static_cast<size_t>(l.number - 1)] > before;
 }
 
-bool PlaySession::UseBooster(Configurations::BoosterItem /*item*/) {
-    engine::Log::DebugOnce("Not built yet: PlaySession::UseBooster");
-    return false;
+void GiveBoosters(const BoosterCounts& counts) {
+    for (const auto& [item, n] : counts)
+        engine::SettingsStore::Instance().SetInt(BoosterManager::KeyOf(item), n);
+}
+
+bool PlaySession::UseBooster(Configurations::BoosterItem item) {
+    auto* gc = controller();
+    if (!gc || !gc->booster) return false;
+    RunUntil([this] { return ReadyForShot() || Finished(); }, 20000);
+    engine::SceneObject* button = gc->booster->ButtonOf(item);
+    if (Finished() || !button || !button->activeInHierarchy()) return false;
+    const std::string key = BoosterManager::KeyOf(item);
+    const int before = engine::SettingsStore::Instance().GetInt(key, 0);
+    const Vector3 p = engine::OverlayWorldToScreen(button->position());
+    Tick({{{engine::InputEventType::PointerDown, {p.x, p.y}}}});
+    Tick({{{engine::InputEventType::PointerUp, {p.x, p.y}}}});
+    return engine::SettingsStore::Instance().GetInt(key, 0) == before - 1;
 }
 
 bool PlaySession::WaitForStart(int64_t limit) {

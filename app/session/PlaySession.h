@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/Configurations.h"
@@ -50,6 +51,12 @@ struct SessionReport {
     // How many shots each lantern put its power on, by lantern number (red, blue, green, yellow).
     std::array<int, 4> lanternUses{};
 };
+
+// Booster counts to set for a run, by item.
+using BoosterCounts = std::vector<std::pair<Configurations::BoosterItem, int>>;
+// Writes the counts into the settings store of the current data folder (a run's scratch folder:
+// the command line never gives a run the player's own).
+void GiveBoosters(const BoosterCounts& counts);
 
 // Makes loading "GameScene" start `level` in `mode` with the random source seeded (an endless
 // game starts at its first stage whatever the level); with `custom` (which must outlive the
@@ -98,6 +105,8 @@ class PlaySession {
     // on this shot.
     bool TapLantern(int colour);
     // Uses one booster of the bar the way a player would; true when it acted.
+    // Taps the booster bar's button of `item` as a player would, once a shot could be taken.
+    // True when the booster took effect: its stored count fell by one.
     bool UseBooster(Configurations::BoosterItem item);
     // Answers a tutorial entry that holds play the way a player would: taps its message, swaps
     // and swaps back, taps the lanterns its arrows point at, opens and closes the purchase it
