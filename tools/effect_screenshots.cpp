@@ -16,6 +16,7 @@
 #include "features/Effect.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "play/GameplayController.h"
+#include "tools/ScreenshotWindow.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ struct Shot {
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : LR_SOURCE_DIR "/docs/effects";
     std::filesystem::create_directories(out);
-    const std::string data =
-        (std::filesystem::temp_directory_path() / "lantern-effect-screenshots").string();
-    std::filesystem::remove_all(data);
-    engine::Application::SetAssetsPath(LR_SOURCE_DIR "/assets");
-    engine::Application::SetPersistentDataPath(data);
-    engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
-    auto window = platform::SdlPlatform::Create();
+    auto window = OpenScreenshotWindow("lantern-effect-screenshots");
     if (!window) return 1;
 
     using namespace BubbleIDs;

@@ -13,16 +13,11 @@
 #include "features/Bottle.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "play/GameplayController.h"
+#include "tools/ScreenshotWindow.h"
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : LR_SOURCE_DIR "/docs";
-    const std::string data =
-        (std::filesystem::temp_directory_path() / "lantern-panel-screenshots").string();
-    std::filesystem::remove_all(data);
-    engine::Application::SetAssetsPath(LR_SOURCE_DIR "/assets");
-    engine::Application::SetPersistentDataPath(data);
-    engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
-    auto window = platform::SdlPlatform::Create();
+    auto window = OpenScreenshotWindow("lantern-panel-screenshots");
     if (!window) return 1;
 
     MapData level;

@@ -20,7 +20,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/SettingsStore.h"
 #include "engine/World.h"
+#include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
@@ -114,9 +116,11 @@ class RandomPlayer {
         }
     }
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_rng) < p; }
-    // Anywhere on the 480 x 800 view, more often in the play field and on the popup buttons.
+    // Anywhere on the 480 x 800 view, more often in the play field and on the popup buttons,
+    // now and then along the bottom edge where the booster bar is.
     Vector2 Point() {
         std::uniform_real_distribution<float> x(-10.f, 490.f);
+        if (Chance(0.1)) return {x(_rng), std::uniform_real_distribution<float>(0.f, 60.f)(_rng)};
         if (Chance(0.6)) return {x(_rng), std::uniform_real_distribution<float>(60.f, 700.f)(_rng)};
         return {x(_rng), std::uniform_real_distribution<float>(-10.f, 810.f)(_rng)};
     }
@@ -156,11 +160,23 @@ int main(int argc, char** argv) {
     world.LoadScene(kStartSceneName);
     RandomPlayer player(seed);
 
+    // A few of every booster at each level's start, so that random taps on the bar use them, run
+    // them out and reach the store's offer.
+    std::string seenScene;
+    auto topUpBoosters = [&] {
+        if (world.activeSceneName() == seenScene) return;
+        seenScene = world.activeSceneName();
+        if (seenScene != "GameScene") return;
+        for (const Keys::KeySpec& key : Keys::BOOSTER_COUNTS)
+            engine::SettingsStore::Instance().SetInt(Keys::Name(key), 2);
+    };
+
     Progress last;
     int64_t lastChange = 0, longest = 0;
     std::map<std::string, int64_t> ticksIn;
     int restarts = 0;
     for (int64_t t = 1; t <= ticks; ++t) {
+        topUpBoosters();
         world.Tick(player.Next());
         if (engine::Application::QuitRequested()) {
             // The back key on the title screen quits; a player would start the game again.
