@@ -130,7 +130,7 @@ void ShowInteractable(SceneObject* button, bool interactable) {
 
 SceneObject* BuildBarrel(World& w, SceneObject* slot) {
     // Behind the bubble it holds: bubbles draw at sorting orders 9 to 12.
-    SceneObject* barrel = Sprite(w, slot, "Barrel", BARREL_IDLE, {0, -0.16f, 0.3f}, {0.76f, 0.6f},
+    SceneObject* barrel = Sprite(w, slot, "Barrel", BARREL_IDLE, {0, -0.14f, 0.3f}, {0.7f, 0.52f},
                                  8, RenderLayer::World);
     barrel->AddComponent<engine::Animator>();
     return barrel;

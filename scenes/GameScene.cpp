@@ -37,7 +37,7 @@ namespace {
 // Reference layout, world units (the camera shows x -3..3, y -5..5 at rest).
 constexpr Vector3 kLoadedSlot{0, -3.45f, 0};
 constexpr Vector3 kWaitingSlot{-1.3f, -3.95f, 0};
-constexpr Vector3 kPostWaitingSlot{-2.3f, -3.62f, 0};
+constexpr Vector3 kPostWaitingSlot{-2.3f, -3.72f, 0};
 constexpr float kHudY = 4.52f;
 // The play field under the HUD bar (whose lower edge is at 4.05): a board that fits hangs its
 // ceiling row from kCeilingY, where shots stop too; a taller one rests with its lowest row two
