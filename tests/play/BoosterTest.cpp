@@ -267,6 +267,27 @@ TEST_F(BoosterTest, TheBotSpendsWhatItIsGivenAndSaysSo) {
     EXPECT_FALSE(nlohmann::json::parse(plain.str()).contains("boosters"));
 }
 
+TEST_F(BoosterTest, AReplayStepTapsTheBoosterTheRunWasGiven) {
+    // Given a rainbow, "booster:rainbow" pops the red and green pairs; without one the shot is a
+    // plain blue that pops nothing.
+    for (int given : {1, 0}) {
+        ReplayOptions o;
+        o.levelFile = kFixtures + "plain.json";
+        o.seed = 3;
+        std::string error;
+        o.steps = *ParseStepList("booster:rainbow,90", error);
+        if (given) o.give = {{Configurations::RAINBOW, given}};
+        std::ostringstream out, err;
+        ASSERT_EQ(RunReplay(o, out, err), 0) << err.str();
+        int redOrGreen = 0;
+        const auto report = nlohmann::json::parse(out.str());
+        for (const auto& c : report["cells"])
+            if (c["id"] == BubbleIDs::RED || c["id"] == BubbleIDs::GREEN) ++redOrGreen;
+        EXPECT_EQ(redOrGreen, given ? 0 : 4) << "given " << given;
+        engine::SettingsStore::Instance().SetInt(BoosterManager::KeyOf(Configurations::RAINBOW), 0);
+    }
+}
+
 TEST(BoosterGiveList, NamesAreTheCountKeysAndCountsWholeNumbers) {
     std::string error;
     const auto ok = ParseGiveList("rainbow=2, antilaterndrain=0,superaim=999", error);
