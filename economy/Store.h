@@ -14,6 +14,8 @@ class IStore {
     virtual void ShowBuyBoosterPopup(Configurations::BoosterItem item) = 0;
     // The ten-extra-bubbles offer of a lost level.
     virtual void ShowAddExtraBubblePopup() = 0;
+    // Reads the stored booster counts into the store's labels (a booster was spent).
+    virtual void SetTextItem() = 0;
     // A store popup is up: play ignores its input meanwhile.
     virtual bool IsOpen() const = 0;
 };

@@ -313,6 +313,7 @@ void BoosterManager::SetBoosterItemCount(int count, const std::string& key, Scen
     engine::SettingsStore::Instance().SetInt(key, left);
     if (const Entry* e = EntryOf(button)) this->*e->count = left;
     UpdateBoosterItem(button, left);
+    if (shop) shop->SetTextItem();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/SettingsStore.h"
 #include "engine/World.h"
+#include "features/BoosterManager.h"
 #include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "features/TutorialPlay.h"
@@ -199,9 +200,7 @@ void TutorialController::SetBoosterProperties(SceneObject* button, const std::st
     // The gift and its flag in one write: a crash between them can neither lose the flag (and
     // give twice) nor keep it without the gift.
     store.SetInts({{promotionKey, 1}, {countKey, count}});
-    // LEAD: once the booster bar offers it, refresh the button's badge here:
-    //   if (booster && button) booster->UpdateBoosterItem(button, count);
-    (void)count;
+    if (booster && button) booster->UpdateBoosterItem(button, count);
 }
 
 void TutorialController::setFillLantern(const TutorialItem& item) {

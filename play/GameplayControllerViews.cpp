@@ -99,7 +99,3 @@ IBoardPlay::ScoreMarks GameplayController::EndlessScoreMarks() const {
     if (gm == nullptr) return {};
     return {true, gm->CurrentScore, gm->EndlessTargetScore};
 }
-
-const std::vector<Bubble*>* GameplayController::BoardBubbles() const {
-    return _bubbleBoard ? _bubbleBoard->GetBubbleList() : nullptr;
-}

@@ -114,8 +114,9 @@ void CartController::SetTextItem() {
 }
 
 void CartController::RefreshBoosterBar(int boosterItem, int count) {
-    (void)boosterItem;
-    (void)count;
+    if (!booster) return;
+    if (auto* button = booster->ButtonOf(static_cast<Configurations::BoosterItem>(boosterItem)))
+        booster->UpdateBoosterItem(button, count);
 }
 
 void CartController::AddCoin(int coin) {

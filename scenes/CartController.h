@@ -104,7 +104,7 @@ class CartController : public engine::Component, public IStore {
 
     void SetcoinNumber(int coins);
     void SetItemPrices();
-    void SetTextItem();
+    void SetTextItem() override;
     void AddCoin(int coin);
     void MinusCoin(int coin);
     bool BuyChecker(int itemCost, const std::string& keyItem);

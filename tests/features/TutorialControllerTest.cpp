@@ -9,6 +9,7 @@
 #include "art/BubblePrefabManager.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/Render.h"
 #include "engine/World.h"
 #include "features/TutorialController.h"
 #include "play/GameplayController.h"
@@ -207,17 +208,19 @@ TEST_F(TutorialTest, ABoosterIsGivenOnceAndItsArrowPointsAtItsButton) {
         GlobalData::lstTutorial = {Entry(DismissMethod::afterClick, TutorialAppear::afterReadyGo,
                                          false, "PrecisionReticle")};
         PlaySession s(kLevel, 5, Board());
-        // The booster bar's button, where the bar puts it.
-        engine::SceneObject* button = s.world().CreateObject("SuperAim");
-        button->SetPosition({-2.f, -4.3f, 0});
         ASSERT_TRUE(s.WaitForStart());
         EXPECT_EQ(store.GetInt("superaim", 0), 1);
         EXPECT_EQ(store.GetInt("Promo_SuperAim", 0), 1);
+        // The booster bar's button shows the gift, and the arrow points just above it.
+        engine::SceneObject* button = s.world().Find("SuperAim");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetChild(3)->GetComponent<engine::Text>()->text, "1");
         ASSERT_EQ(Tutorial().ArrowTargets().size(), 1u);
         const engine::Vector3 tip = Tutorial().ArrowTargets()[0];
-        EXPECT_NEAR(tip.x, -2.f, 0.01f);
-        EXPECT_GT(tip.y, -4.3f);
-        EXPECT_LT(tip.y, -4.3f + 0.5f);
+        const engine::Vector3 at = button->position();
+        EXPECT_NEAR(tip.x, at.x, 0.01f);
+        EXPECT_GT(tip.y, at.y);
+        EXPECT_LT(tip.y, at.y + 0.5f);
     }
     EXPECT_EQ(store.GetInt("rainbow", 0), 0);
 }

@@ -34,10 +34,11 @@ const std::string kFixtures = LR_SOURCE_DIR "/tests/fixtures/boosters/";
 
 // The store seam: counts the offers the bar opens.
 struct StoreSpy : IStore {
-    int storeOpened = 0;
+    int storeOpened = 0, textsRefreshed = 0;
     void OpenStorePopup() override { ++storeOpened; }
     void ShowBuyBoosterPopup(Configurations::BoosterItem) override {}
     void ShowAddExtraBubblePopup() override {}
+    void SetTextItem() override { ++textsRefreshed; }
     bool IsOpen() const override { return false; }
 };
 
@@ -123,7 +124,7 @@ TEST_F(BoosterTest, EachBoosterActsForItsLastUnitAndWithNoneLeftOffersTheStoreIn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(BoosterManager::KeyOf(c.item));
-        store.storeOpened = 0;
+        store.storeOpened = store.textsRefreshed = 0;
         auto s = Open(c.fixture, {{c.item, 0}});
         engine::SceneObject* button = Button(*s, c.item);
         EXPECT_TRUE(button->GetChild(2)->activeSelf()) << "the purchase badge of an empty count";
@@ -136,6 +137,7 @@ TEST_F(BoosterTest, EachBoosterActsForItsLastUnitAndWithNoneLeftOffersTheStoreIn
         EXPECT_TRUE(s->UseBooster(c.item));
         EXPECT_TRUE(c.acted(*s));
         EXPECT_EQ(store.storeOpened, 1);
+        EXPECT_EQ(store.textsRefreshed, 1) << "the store's labels follow the spent unit";
         EXPECT_EQ(Stored(c.item), 0);
         EXPECT_EQ(button->GetChild(3)->GetComponent<engine::Text>()->text, "");
         EXPECT_FALSE(button->GetChild(1)->activeSelf());

@@ -25,6 +25,7 @@ class RecordingStore : public IStore {
     void OpenStorePopup() override {}
     void ShowBuyBoosterPopup(Configurations::BoosterItem item) override { offered = item; }
     void ShowAddExtraBubblePopup() override {}
+    void SetTextItem() override {}
     bool IsOpen() const override { return false; }
     std::optional<Configurations::BoosterItem> offered;
 };
