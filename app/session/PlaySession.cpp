@@ -149,9 +149,9 @@ engine::Vector2 PlaySession::ToScreen(Vector3 world) const {
     return {s.x, s.y};
 }
 
-void PlaySession::Shoot(float angleDegrees) {
+engine::Vector2 PlaySession::AimPoint(float angleDegrees) const {
     auto* gc = controller();
-    if (!gc || !gc->LoadedPosition) return;
+    if (!gc || !gc->LoadedPosition) return {};
     // A shown lantern over the field takes a press as its own tap.
     auto onLantern = [gc](Vector3 q) {
         if (!gc->bottles) return false;
@@ -162,7 +162,13 @@ void PlaySession::Shoot(float angleDegrees) {
         }
         return false;
     };
-    const engine::Vector2 s = ToScreen(gc->AimPointFor(angleDegrees, onLantern));
+    return ToScreen(gc->AimPointFor(angleDegrees, onLantern));
+}
+
+void PlaySession::Shoot(float angleDegrees) {
+    auto* gc = controller();
+    if (!gc || !gc->LoadedPosition) return;
+    const engine::Vector2 s = AimPoint(angleDegrees);
     if (onTap) onTap("shoot", s);
     Tick({{{engine::InputEventType::PointerDown, s}}});
     _releaseFrame = _frames;

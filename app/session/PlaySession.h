@@ -97,6 +97,8 @@ class PlaySession {
 
     // Presses and releases at a point on the aim line of `angleDegrees` inside the aiming area.
     void Shoot(float angleDegrees);
+    // That point in screen pixels (a tool pressing it through a window's own input).
+    engine::Vector2 AimPoint(float angleDegrees) const;
     // Taps the swap area (after answering a tutorial that holds play).
     void TapSwap();
     // Waits until a lantern may be tapped, then taps the lantern of `colour` (0 blue, 1 red,
