@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include <malloc.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
@@ -108,6 +110,42 @@ SDL_Rect SpriteSource(const engine::DrawItem& item, SDL_Rect source) {
     return source;
 }
 
+// How finely a rotated item's pose is kept: its angle in whole degrees, its position in half
+// pixels and its drawn size in whole pixels. A part that turns slowly (the cat's breathing head)
+// then draws the same pixels for several ticks, which a partial frame need not draw again, and a
+// part at a whole or half turn draws as a plain copy.
+constexpr float kPoseDegrees = 1.f;
+constexpr float kSkew = 1e-5f;  // a half turn leaves float noise of about 1e-7 in the matrix
+
+// Puts a rotated sprite item at its nearest key pose (`ppu`: its camera's pixels per world unit).
+// Sheared items (a rotated child of an unevenly scaled parent) keep their matrix.
+void ToKeyPose(engine::DrawItem& item, float ppu) {
+    float* m = item.m;
+    if (item.kind != engine::DrawItem::Kind::Sprite) return;
+    if (std::fabs(m[1]) <= kSkew && std::fabs(m[2]) <= kSkew) return;
+    const float sx = std::hypot(m[0], m[1]);
+    if (!(sx > 0) || !(ppu > 0)) return;
+    const float sy = (m[0] * m[3] - m[1] * m[2]) / sx;  // negative for a mirrored item
+    if (std::fabs(m[0] * m[2] + m[1] * m[3]) > 1e-3f * sx * std::fabs(sy)) return;
+    const float step = kPoseDegrees * engine::Mathf::Deg2Rad;
+    const float angle = std::round(std::atan2(m[1], m[0]) / step) * step;
+    auto snap = [](float v, float grid) { return std::round(v / grid) * grid; };
+    auto wholePixels = [&](float scale, float size) {
+        if (!(size > 0)) return scale;
+        const float snapped = snap(std::fabs(scale) * size * ppu, 1.f) / (size * ppu);
+        return std::copysign(snapped, scale);
+    };
+    const float qx = wholePixels(sx, item.size.x), qy = wholePixels(sy, item.size.y);
+    const float c = std::cos(angle), sn = std::sin(angle);
+    const bool upright = std::fabs(sn) < 1e-6f || std::fabs(c) < 1e-6f;
+    m[0] = qx * c, m[1] = qx * sn, m[2] = -qy * sn, m[3] = qy * c;
+    if (upright)  // a whole quarter turn: exactly axis-aligned, so it draws as a copy
+        for (float* v : {&m[0], &m[1], &m[2], &m[3]})
+            if (std::fabs(*v) < 1e-6f) *v = 0;
+    m[4] = snap(m[4], 0.5f / ppu);
+    m[5] = snap(m[5], 0.5f / ppu);
+}
+
 bool IsEmpty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
@@ -182,6 +220,14 @@ bool SameLook(const engine::DrawItem& a, const engine::DrawList& la, const engin
     };
     const std::string *sa = str(a, la), *sb = str(b, lb);
     return sa && sb ? *sa == *sb : sa == sb;
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 bool HasGpuRenderNode() {
@@ -282,6 +328,17 @@ struct SdlPlatform::Impl {
     // presented frame (view pixels, empty when it drew nothing), by index into `last.items`.
     std::vector<SDL_Rect> lastRects, nextRects;
     std::vector<bool> nextExact;  // by index into the list being presented: see ItemRect
+    // What each item puts on the screen, by index like the rectangles: two items that copy the
+    // same pixels to the same place look the same, however their matrices differ below a pixel.
+    struct ItemLook {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect source{0, 0, 0, 0};
+        SDL_Rect copy{0, 0, 0, 0};  // where a copy goes; empty for triangles
+        SDL_Color color{0, 0, 0, 0};
+        int flip = 0;
+    };
+    std::vector<ItemLook> lastLooks, nextLooks;
+    engine::DrawList posed;  // the list being presented, rotated items at their key poses
     std::unordered_map<uint64_t, size_t> lastIndex;  // item order -> index into `last.items`
     std::vector<bool> lastMatched;
     std::vector<SDL_Rect> dirty;
@@ -320,6 +377,14 @@ struct SdlPlatform::Impl {
     bool StartVideo();
     bool UpdateView();
     bool BuildAtlas();
+    // The sprite's texture and the part of it that `item` draws: its drawn-size raster when an
+    // unrotated copy has one (asking for it when `ask`), else its atlas region; `copy` is where
+    // a copy goes (empty when the item is rotated).
+    const SpriteAtlas::Region& SpriteRegion(const engine::DrawItem& item,
+                                            const engine::CameraView& cam, bool ask,
+                                            SDL_Rect& source, SDL_Rect& copy);
+    // Whether item `nextIndex` of `list` shows what item `lastIndex` of the last frame showed.
+    bool LooksAlike(size_t lastIndex, size_t nextIndex, const engine::DrawList& list) const;
     void HandleEvent(const SDL_Event& e, engine::InputFrame& frame);
     // A rebuilt atlas (new art, or a view scale far from the atlas's) changes every sprite's
     // texture: true when that happened, and the whole frame must be drawn again.
@@ -335,7 +400,8 @@ struct SdlPlatform::Impl {
     // `exact` tells whether a clip cuts its pixels exactly as drawn whole: SDL's scaled copy
     // samples a clipped copy from a slightly different place, so a scaled copy is only drawn
     // whole.
-    SDL_Rect ItemRect(const engine::DrawItem& item, const engine::DrawList& list, bool& exact);
+    SDL_Rect ItemRect(const engine::DrawItem& item, const engine::DrawList& list, bool& exact,
+                      ItemLook& look);
     // Grows the dirty rectangles over every item they cut that is not cut exactly.
     void CoverInexactItems();
     // Sends only the dirty rectangles of the window surface to the display: the software
@@ -354,8 +420,20 @@ struct SdlPlatform::Impl {
         SDL_Color color{};
     };
     // The texture a text item draws and where, in its object space; false when it draws nothing.
+    // `ask`: this is the frame's first look at the item (see textSizes).
     bool PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
-                   const std::string& str, TextPlacement& out);
+                   const std::string& str, TextPlacement& out, bool ask = false);
+    // A text scaled by its matrix is rendered at its drawn size once that size has held for a
+    // frame, so that a popup's text at rest is a plain copy (one that can be clipped exactly);
+    // while the scale animates, it uses the steps. By item order: the size, the frame it was
+    // last asked in, and whether it held since the frame before.
+    struct TextSize {
+        int pixels = 0;
+        int64_t frame = -2;
+        bool steady = false;
+    };
+    std::unordered_map<uint64_t, TextSize> textSizes;
+    int64_t frameCount = 0;  // presents so far
     void DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam);
     void DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
                   const std::string& str);
@@ -499,7 +577,11 @@ bool SdlPlatform::Impl::BuildAtlas() {
     // On the software renderer a sprite in the window's own format copies without conversion.
     const Uint32 solidFormat =
         softwareRenderer ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-    if (!atlas->Build(renderer, pixelsPerUnit, maxPage, solidFormat)) return false;
+    const bool built = atlas->Build(renderer, pixelsPerUnit, maxPage, solidFormat);
+    // The rasterising threads' scratch memory stays with the allocator after they end; a
+    // rebuild on every large resize would keep adding to it.
+    malloc_trim(0);
+    if (!built) return false;
     stats.rasterMs = MsSince(start);
     stats.atlasPages = atlas->pageCount();
     return true;
@@ -507,6 +589,10 @@ bool SdlPlatform::Impl::BuildAtlas() {
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
     const Uint64 start = SDL_GetPerformanceCounter();
+    // librsvg runs its filters on a pool of threads, one per core by default, that it starts on
+    // first use and never ends; the art is rasterised once, on threads of our own, so one is
+    // enough. The environment still wins.
+    setenv("RAYON_NUM_THREADS", "1", 0);
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     std::string fontPath = options.fontPath;
@@ -697,7 +783,6 @@ bool SdlPlatform::Impl::CopyDestination(const engine::DrawItem& item, const engi
                                         LocalRect local, SDL_Rect source, float snapFraction,
                                         SDL_Rect& dst) const {
     const float* m = item.m;
-    constexpr float kSkew = 1e-5f;  // a half turn leaves float noise of about 1e-7 here
     if (std::fabs(m[1]) > kSkew || std::fabs(m[2]) > kSkew) return false;
     const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
     auto screenX = [&](float lx) {
@@ -706,8 +791,11 @@ bool SdlPlatform::Impl::CopyDestination(const engine::DrawItem& item, const engi
     auto screenY = [&](float ly) {
         return static_cast<float>(view.h) / 2 - (m[3] * ly + m[5] - cam.position.y) * ppu;
     };
+    // A text's line comes out of the font a pixel or two off the asked height: within two
+    // pixels it is still drawn at its own size.
+    const float least = snapFraction > 0 ? 2.f : 1.f;
     auto tolerance = [&](int pixels) {
-        return std::max(1.f, snapFraction * static_cast<float>(pixels));
+        return std::max(least, snapFraction * static_cast<float>(pixels));
     };
     SnapSpan(screenX(local.x0), screenX(local.x1), source.w, tolerance(source.w), dst.x, dst.w);
     SnapSpan(screenY(local.y0), screenY(local.y1), source.h, tolerance(source.h), dst.y, dst.h);
@@ -741,15 +829,30 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
     return true;
 }
 
-void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam) {
+const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawItem& item,
+                                                           const engine::CameraView& cam, bool ask,
+                                                           SDL_Rect& source, SDL_Rect& copy) {
     const SpriteAtlas::Region& r = atlas->Get(item.sprite);
+    source = SpriteSource(item, r.pixels);
+    copy = {0, 0, 0, 0};
+    if (!CopyDestination(item, cam, SpriteLocal(item), source, 0, copy)) return r;
+    // A part-filled sprite (a bar) keeps its atlas raster: its drawn part changes with the fill.
+    if (!softwareRenderer || item.fill < 1 || (copy.w == source.w && copy.h == source.h)) return r;
+    if (ask) atlas->AskSized(renderer, item.sprite, copy.w, copy.h);
+    const SpriteAtlas::Region* sized = atlas->Sized(item.sprite, copy.w, copy.h);
+    if (!sized) return r;
+    source = sized->pixels;
+    return *sized;
+}
+
+void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam) {
+    SDL_Rect source, copy;
+    const SpriteAtlas::Region& r = SpriteRegion(item, cam, false, source, copy);
     const float hx = item.size.x / 2, hy = item.size.y / 2;
     const LocalRect local = SpriteLocal(item);
     const SDL_Color color = ToSdl(item.color);
     if (softwareRenderer) {
-        if (CopyItem(r.texture, item, cam, local, SpriteSource(item, r.pixels), item.flipX,
-                     {color, r.opaque, 0}))
-            return;
+        if (CopyItem(r.texture, item, cam, local, source, item.flipX, {color, r.opaque, 0})) return;
     }
     // Texture coordinates follow the drawn part, mirrored for a flipped sprite.
     auto u = [&](float lx) {
@@ -765,15 +868,25 @@ void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::C
 }
 
 bool SdlPlatform::Impl::PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
-                                  const std::string& str, TextPlacement& out) {
+                                  const std::string& str, TextPlacement& out, bool ask) {
     if (str.empty() || item.fontSize <= 0) return false;
     // Text scaled up by its matrix (a popup's bounce) is rendered larger so it stays crisp; the
     // steps keep an animation from making a new texture every frame.
     const float scale = std::hypot(item.m[2], item.m[3]);
     const float step = scale <= 1.1f ? 1.f : std::pow(2.f, std::ceil(std::log2(scale) * 2.f) / 2.f);
     const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
-    const int pixels =
-        std::clamp(static_cast<int>(std::lround(item.fontSize * ppu * step)), 4, 512);
+    int pixels = std::clamp(static_cast<int>(std::lround(item.fontSize * ppu * step)), 4, 512);
+    const int drawn =
+        std::clamp(static_cast<int>(std::lround(item.fontSize * ppu * scale)), 4, 512);
+    if (softwareRenderer && std::fabs(scale - 1.f) > kTextSnap) {
+        TextSize& size = textSizes[item.order];
+        if (ask) {
+            size.steady = size.pixels == drawn && size.frame == frameCount - 1;
+            size.pixels = drawn;
+            size.frame = frameCount;
+        }
+        if (size.steady && size.frame == frameCount) pixels = drawn;
+    }
     const SDL_Color color = ToSdl(item.color);
     Flush();  // a cache miss may evict a texture that the batch still holds
     const TextCache::Entry* e =
@@ -863,27 +976,35 @@ void SdlPlatform::Impl::DrawItems(const engine::DrawList& list, const SDL_Rect* 
 }
 
 SDL_Rect SdlPlatform::Impl::ItemRect(const engine::DrawItem& item, const engine::DrawList& list,
-                                     bool& exact) {
+                                     bool& exact, ItemLook& look) {
     const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
     LocalRect local;
     SDL_Rect copied{0, 0, 0, 0};
     exact = true;
+    look = {};
+    look.color = ToSdl(item.color);
+    // Which way a copy is mirrored (see CopyItem).
+    look.flip = (item.flipX != (item.m[0] < 0) ? 1 : 0) | (item.m[3] < 0 ? 2 : 0);
     if (item.kind == engine::DrawItem::Kind::Text) {
         if (item.text < 0 || item.text >= static_cast<int>(list.texts.size())) return copied;
         TextPlacement placed;
-        if (!PlaceText(item, cam, list.texts[static_cast<size_t>(item.text)], placed))
+        if (!PlaceText(item, cam, list.texts[static_cast<size_t>(item.text)], placed, true))
             return copied;
         local = placed.local;
         // A text copy is drawn at its texture's own size, which may pass the quad by a few pixels.
         const SDL_Rect source{0, 0, placed.entry->w, placed.entry->h};
         if (!CopyDestination(item, cam, local, source, kTextSnap, copied)) copied = {0, 0, 0, 0};
         exact = IsEmpty(copied) || (copied.w == source.w && copied.h == source.h);
+        look.texture = placed.entry->texture;
+        look.source = source;
+        look.copy = copied;
     } else {
         local = SpriteLocal(item);
-        const SDL_Rect source = SpriteSource(item, atlas->Get(item.sprite).pixels);
-        SDL_Rect dst;
-        if (CopyDestination(item, cam, local, source, 0, dst))
-            exact = dst.w == source.w && dst.h == source.h;
+        SDL_Rect source, dst;
+        look.texture = SpriteRegion(item, cam, true, source, dst).texture;
+        look.source = source;
+        look.copy = dst;
+        if (!IsEmpty(dst)) exact = dst.w == source.w && dst.h == source.h;
     }
     const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
     const float* m = item.m;
@@ -939,6 +1060,19 @@ void SdlPlatform::Impl::ShowDirty() {
         SDL_RenderPresent(renderer);
 }
 
+bool SdlPlatform::Impl::LooksAlike(size_t j, size_t i, const engine::DrawList& list) const {
+    const ItemLook &a = lastLooks[j], &b = nextLooks[i];
+    if (a.texture != b.texture || !SameRect(a.source, b.source) || !SameColor(a.color, b.color))
+        return false;
+    const engine::DrawItem &x = last.items[j], &y = list.items[i];
+    // Copies of the same pixels to the same place, mirrored alike; a text also by its string,
+    // whose texture may since have been evicted and its address reused.
+    if (!IsEmpty(a.copy) && !IsEmpty(b.copy))
+        return SameRect(a.copy, b.copy) && a.flip == b.flip && x.kind == y.kind &&
+               (x.kind != engine::DrawItem::Kind::Text || SameLook(x, last, y, list));
+    return SameLook(x, last, y, list);
+}
+
 bool SdlPlatform::Impl::PlanDirty(const engine::DrawList& list) {
     dirty.clear();
     if (!(list.world == last.world) || !(list.overlay == last.overlay)) return false;
@@ -962,7 +1096,7 @@ bool SdlPlatform::Impl::PlanDirty(const engine::DrawList& list) {
         if (any && j <= previous) return false;
         previous = j, any = true;
         lastMatched[j] = true;
-        if (!SameLook(last.items[j], last, list.items[i], list)) {
+        if (!LooksAlike(j, i, list)) {
             add(lastRects[j]);
             add(nextRects[i]);
         }
@@ -981,9 +1115,10 @@ bool SdlPlatform::Impl::DrawChanges(const engine::DrawList& list) {
     const bool atlasRebuilt = PrepareAtlas();
     nextRects.resize(list.items.size());
     nextExact.resize(list.items.size());
+    nextLooks.resize(list.items.size());
     for (size_t i = 0; i < list.items.size(); ++i) {
         bool exact = true;
-        nextRects[i] = ItemRect(list.items[i], list, exact);
+        nextRects[i] = ItemRect(list.items[i], list, exact, nextLooks[i]);
         nextExact[i] = exact;
     }
     const bool full =
@@ -1001,24 +1136,36 @@ bool SdlPlatform::Impl::DrawChanges(const engine::DrawList& list) {
         ++presents.partialFrames;
     }
     std::swap(lastRects, nextRects);
+    std::swap(lastLooks, nextLooks);
     return !full;
 }
 
 void SdlPlatform::Present(const engine::DrawList& list) {
     Impl& d = *_impl;
     d.UpdateView();
+    d.posed = list;
+    for (engine::DrawItem& item : d.posed.items) {
+        const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
+        ToKeyPose(item, static_cast<float>(d.view.h) / (2.f * cam.orthographicSize));
+    }
     if (!d.softwareRenderer) {
-        d.Draw(list);  // a GPU's back buffer is undefined after a swap: always a whole frame
+        d.Draw(d.posed);  // a GPU's back buffer is undefined after a swap: always a whole frame
         ++d.presents.fullFrames;
         d.presents.lastPixels = Area({0, 0, d.view.w, d.view.h});
         SDL_RenderPresent(d.renderer);
-    } else if (d.DrawChanges(list)) {
-        d.ShowDirty();
     } else {
-        SDL_RenderPresent(d.renderer);
+        if (d.DrawChanges(d.posed))
+            d.ShowDirty();
+        else
+            SDL_RenderPresent(d.renderer);
+        if (d.atlas->EndFrame()) d.textureStates.clear();
+        if (d.textSizes.size() > 256)
+            std::erase_if(d.textSizes,
+                          [&](const auto& e) { return e.second.frame < d.frameCount; });
+        ++d.frameCount;
     }
     // Kept so a screenshot can draw this frame again instead of reading back every frame.
-    d.last = list;
+    std::swap(d.last, d.posed);
     d.presented = true;
     d.redraw = false;
 }

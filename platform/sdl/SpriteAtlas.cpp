@@ -14,6 +14,22 @@ namespace platform {
 namespace {
 
 constexpr int kPadding = 1;
+// The drawn-size rasters: at most this many made in one frame (each costs about a millisecond
+// per 100,000 pixels), none larger than a 1000 x 1000 cover of the view (a dimming panel passes its
+// edges), and this many pixels in all; one not drawn for this many frames is released.
+constexpr int kSizedPerFrame = 2;
+constexpr long kSizedMaxPixels = 1000L * 1000L;
+constexpr long kSizedBudgetPixels = 2'500'000;
+constexpr int64_t kSizedIdleFrames = 600;
+
+uint64_t SizedKey(int sprite, int w, int h) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(sprite)) << 32) |
+           (static_cast<uint64_t>(w & 0xffff) << 16) | static_cast<uint64_t>(h & 0xffff);
+}
+
+bool AllOpaque(const std::vector<uint32_t>& argb) {
+    return std::all_of(argb.begin(), argb.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+}
 // Opaque sprites at least this many pixels (the sky, full-screen panels) get their own texture.
 constexpr int kSolidMinPixels = 256 * 256;
 
@@ -78,6 +94,7 @@ std::vector<PagePixels> ComposePages(const std::vector<RasterJob>& jobs,
 }  // namespace
 
 void SpriteAtlas::Release() {
+    ReleaseSized();
     for (SDL_Texture* t : _pages) SDL_DestroyTexture(t);
     for (SDL_Texture* t : _solo) SDL_DestroyTexture(t);
     _pages.clear();
@@ -114,8 +131,7 @@ static std::vector<RasterJob> RasterizeAll(float pixelsPerUnit, int maxSide) {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             auto& job = jobs[i];
             job.ok = RasterizeSvg(job.path, job.size.w, job.size.h, job.raster, job.error);
-            job.opaque = job.ok && std::all_of(job.raster.argb.begin(), job.raster.argb.end(),
-                                               [](uint32_t p) { return (p >> 24) == 0xff; });
+            job.opaque = job.ok && AllOpaque(job.raster.argb);
         }
     };
     const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) - 1;
@@ -194,6 +210,64 @@ const SpriteAtlas::Region& SpriteAtlas::Get(int sprite) const {
     return sprite >= 0 && sprite < static_cast<int>(_regions.size())
                ? _regions[static_cast<size_t>(sprite)]
                : _placeholder;
+}
+
+const SpriteAtlas::Region* SpriteAtlas::Sized(int sprite, int w, int h) const {
+    auto it = _sized.find(SizedKey(sprite, w, h));
+    return it == _sized.end() ? nullptr : &it->second.region;
+}
+
+void SpriteAtlas::AskSized(SDL_Renderer* renderer, int sprite, int w, int h) {
+    if (sprite < 0 || sprite >= spriteCount() || w <= 0 || h <= 0 || w > 0xffff || h > 0xffff ||
+        static_cast<long>(w) * h > kSizedMaxPixels ||
+        _regions[static_cast<size_t>(sprite)].texture == _placeholder.texture)
+        return;
+    const uint64_t key = SizedKey(sprite, w, h);
+    if (auto it = _sized.find(key); it != _sized.end()) {
+        it->second.lastFrame = _frame;
+        return;
+    }
+    auto [asked, first] = _asked.try_emplace(key, _frame);
+    const bool steady = !first && asked->second == _frame - 1;
+    asked->second = _frame;
+    if (!steady || _rasterisedThisFrame >= kSizedPerFrame ||
+        _sizedPixels + static_cast<long>(w) * h > kSizedBudgetPixels)
+        return;
+    ++_rasterisedThisFrame;
+    Raster raster;
+    std::string error;
+    if (!RasterizeSvg(engine::Sprites::Path(sprite), w, h, raster, error)) return;
+    SDL_Texture* t = UploadPage(renderer, raster.argb, w, h);
+    if (!t) return;
+    _sized[key] = {{t, 0, 0, 1, 1, {0, 0, w, h}, AllOpaque(raster.argb)}, _frame};
+    _sizedPixels += static_cast<long>(w) * h;
+    _asked.erase(key);
+}
+
+bool SpriteAtlas::EndFrame() {
+    bool released = false;
+    for (auto it = _sized.begin(); it != _sized.end();) {
+        if (_frame - it->second.lastFrame < kSizedIdleFrames) {
+            ++it;
+            continue;
+        }
+        _sizedPixels -= static_cast<long>(it->second.region.pixels.w) * it->second.region.pixels.h;
+        SDL_DestroyTexture(it->second.region.texture);
+        it = _sized.erase(it);
+        released = true;
+    }
+    for (auto it = _asked.begin(); it != _asked.end();)
+        it = it->second < _frame - 1 ? _asked.erase(it) : std::next(it);
+    ++_frame;
+    _rasterisedThisFrame = 0;
+    return released;
+}
+
+void SpriteAtlas::ReleaseSized() {
+    for (auto& [key, sized] : _sized) SDL_DestroyTexture(sized.region.texture);
+    _sized.clear();
+    _asked.clear();
+    _sizedPixels = 0;
 }
 
 }  // namespace platform

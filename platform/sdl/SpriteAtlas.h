@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -40,8 +42,32 @@ class SpriteAtlas {
     int spriteCount() const { return static_cast<int>(_regions.size()); }
     void Release();
 
+    // A sprite drawn unrotated at a pixel size other than its raster's (a button's plate, a
+    // popup's panel, a star at the size of its slot) would be stretched by every copy, and a
+    // stretched copy cannot be clipped exactly, so a partial frame over it draws it whole.
+    // Asked for the same size on two frames in a row, the sprite is rasterised at that size and
+    // copied as it is from then on; sizes that change every frame (a bounce) stay stretched.
+    // The region at that size, or null when there is none (yet).
+    const Region* Sized(int sprite, int w, int h) const;
+    // Counts this frame's ask for `sprite` at w × h and rasterises it when it is steady.
+    void AskSized(SDL_Renderer* renderer, int sprite, int w, int h);
+    // Ends a frame: forgets sizes not asked for lately. True when textures were released.
+    bool EndFrame();
+    int sizedCount() const { return static_cast<int>(_sized.size()); }
+
   private:
     bool MakePlaceholder(SDL_Renderer* renderer);
+    void ReleaseSized();
+
+    struct SizedRaster {
+        Region region;
+        int64_t lastFrame = 0;
+    };
+    std::unordered_map<uint64_t, SizedRaster> _sized;  // by sprite and size (SizedKey)
+    std::unordered_map<uint64_t, int64_t> _asked;      // the frame each size was last asked in
+    int64_t _frame = 0;
+    int _rasterisedThisFrame = 0;
+    long _sizedPixels = 0;
 
     std::vector<SDL_Texture*> _pages;
     std::vector<SDL_Texture*> _solo;  // the large opaque sprites' own textures

@@ -100,6 +100,16 @@ class SdlPlatformTest : public ::testing::TestWithParam<platform::RendererChoice
         EXPECT_TRUE(frame.has_value());
         return frame.value_or(platform::RgbaImage{});
     }
+    // Presents each frame a few times over: a sprite drawn at a steady size other than its
+    // raster's gets a raster of that size on the software renderer after a frame or two, and from
+    // then on each frame has the picture the comparisons below expect.
+    void WarmUp(std::initializer_list<DrawList> frames) {
+        for (int i = 0; i < 4; ++i)
+            for (const DrawList& frame : frames) {
+                platform->Present(frame);
+                platform->Present(frame);
+            }
+    }
     // Pixel (x, y) counted from the game view's top-left corner.
     static Rgb At(const platform::RgbaImage& image, int x, int y) {
         auto p = image.At(x, y);
@@ -480,7 +490,8 @@ TEST_P(SdlPlatformTest, APartialFrameShowsWhatAWholeFrameWould) {
     if (GetParam() != platform::RendererChoice::Software)
         GTEST_SKIP() << "the GPU renderer draws whole frames";
     const PartialFrames f = TwoFrames();
-    const auto wholeB = Render(f.b);  // the first present draws the whole frame
+    WarmUp({f.a, f.b});
+    const auto wholeB = Render(f.b);
     const auto wholeA = Render(f.a);
     ASSERT_GT(MaxDifference(wholeA, wholeB), 100) << "the frames must differ";
 
@@ -524,6 +535,7 @@ TEST_P(SdlPlatformTest, AFrameThatMovesTooMuchIsDrawnWhole) {
         const PartialFrames f = TwoFrames();
         DrawList changed = f.a;
         c.change(changed);
+        WarmUp({changed, f.a});
         const auto whole = Render(changed);
         Render(f.a);
         const auto full = platform->presentStats().fullFrames;
@@ -533,6 +545,38 @@ TEST_P(SdlPlatformTest, AFrameThatMovesTooMuchIsDrawnWhole) {
         ASSERT_TRUE(shown);
         EXPECT_LE(MaxDifference(*shown, whole), 1) << c.what;
     }
+}
+
+TEST_P(SdlPlatformTest, StretchedSpritesAtRestAndTurnsBelowAKeyPoseDrawNothingAgain) {
+    if (GetParam() != platform::RendererChoice::Software)
+        GTEST_SKIP() << "the GPU renderer draws whole frames";
+    // A large stretched panel under a small sprite that moves, and a part turned a little.
+    DrawItem panel = Sprite("red_top", 0, 0, 4.5f, 7.5f);
+    panel.order = 1;
+    DrawItem mover = Sprite("red", -1, 1, 0.5f, 0.5f);
+    mover.order = 2;
+    DrawItem turned = Sprite("red_green", 1, -2);
+    turned.order = 3;
+    auto turn = [](DrawItem& item, float degrees) {
+        const float r = degrees * engine::Mathf::Deg2Rad;
+        item.m[0] = item.m[3] = std::cos(r), item.m[1] = std::sin(r), item.m[2] = -std::sin(r);
+    };
+    turn(turned, 20);
+    DrawList a = Scene({panel, mover, turned});
+    WarmUp({a});
+    // Moving the small sprite draws its old and new place only: the panel has a raster of its
+    // drawn size by now, which a clip cuts exactly.
+    mover.m[4] += 0.2f;
+    DrawList b = Scene({panel, mover, turned});
+    platform->Present(b);
+    EXPECT_LT(platform->presentStats().lastPixels, 100 * 100);
+    const auto partial = platform->ReadWindowPixels();
+    ASSERT_TRUE(partial);
+    EXPECT_LE(MaxDifference(*partial, Render(b)), 1);
+    // A turn of a tenth of a degree keeps the key pose: nothing is drawn again.
+    turn(turned, 20.1f);
+    platform->Present(Scene({panel, mover, turned}));
+    EXPECT_EQ(platform->presentStats().lastPixels, 0);
 }
 
 }  // namespace
