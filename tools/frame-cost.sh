@@ -16,11 +16,14 @@ game="$build/app/lantern-rescue"
 [ -x "$tool" ] && [ -x "$game" ] || { echo "frame-cost: build $build first (expected $tool and $game)" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "frame-cost: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
 
-work=$(mktemp -d)
+# The raw runs stay beside the build, so that the note can be written again from them
+# (python3 tools/frame-cost/report.py "$work" docs/performance.md).
+work="$build/frame-cost-runs"
+rm -rf "$work"
+mkdir -p "$work"
 xvfb_pid=""
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 

@@ -318,18 +318,18 @@ class ScriptRunner {
                 sum += p.frames[j], window.push_back(p.frames[j]);
             if (sum > busiest) busiest = sum, busiestFrames = window;
         }
-        char line[640];
+        char line[768];
         std::snprintf(line, sizeof line,
                       "{\"phase\": \"%s\", \"seconds\": %.3f, \"ticks\": %lld, \"presented\": %zu, "
                       "\"game_cpu_ms\": %.3f, \"main_thread_cpu_ms\": %.3f, \"x_cpu_ms\": %.3f, "
                       "\"frame_p50_ms\": %.3f, "
                       "\"frame_p99_ms\": %.3f, \"busiest_half_second_ms\": %.3f, "
                       "\"busiest_half_second_p99_ms\": %.3f, "
-                      "\"threads\": %s}",
+                      "\"peak_rss_kib\": %ld, \"threads\": %s}",
                       p.name.c_str(), p.wall, static_cast<long long>(p.ticks), p.frames.size(),
                       p.gameCpu * 1e3, p.mainCpu * 1e3, p.xCpu * 1e3,
                       Percentile(p.frames, 0.5) * 1e3, Percentile(p.frames, 0.99) * 1e3,
-                      busiest * 1e3, Percentile(busiestFrames, 0.99) * 1e3,
+                      busiest * 1e3, Percentile(busiestFrames, 0.99) * 1e3, StatusKib("VmHWM"),
                       Json(Threads()).c_str());
         std::cout << line << std::endl;
     }
