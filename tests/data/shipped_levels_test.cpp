@@ -1,12 +1,13 @@
-// The hand-made levels that ship with the game: they load, and each is a board a player can
-// win: kids to rescue, every bubble hanging from the ceiling row, sensible thresholds, and the
-// colours of its stage.
+// The levels that ship with the game: they load, and each is a board a player can win: kids to
+// rescue, every bubble hanging from the ceiling row or a cloud, rising thresholds, and each
+// special kind first where its tutorial teaches it.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "data/GlobalData.h"
 #include "data/MapData.h"
 #include "engine/Application.h"
@@ -35,7 +36,9 @@ std::set<std::pair<int, int>> LooseBubbles(const MapData& map) {
     std::vector<std::pair<int, int>> stack;
     for (const auto& b : map.bubbleData) {
         cells.insert({b[0], b[1]});
-        if (b[1] == map.mapSizeY && held.insert({b[0], b[1]}).second) stack.push_back({b[0], b[1]});
+        // The ceiling row holds the board up, and so does a cloud.
+        if ((b[1] == map.mapSizeY || b[2] == BubbleIDs::CLOUD) && held.insert({b[0], b[1]}).second)
+            stack.push_back({b[0], b[1]});
     }
     while (!stack.empty()) {
         auto [x, y] = stack.back();
@@ -51,9 +54,9 @@ std::set<std::pair<int, int>> LooseBubbles(const MapData& map) {
 
 }  // namespace
 
-TEST(ShippedLevels, FirstTenLevelsAreWinnableBoards) {
+TEST(ShippedLevels, EveryLevelIsAWinnableBoard) {
     ShippedAssets assets;
-    for (int level = 1; level <= 10; ++level) {
+    for (int level = 1; level <= GlobalData::LEVEL_COUNT; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         engine::LogCapture log;
         MapData map;
@@ -62,26 +65,82 @@ TEST(ShippedLevels, FirstTenLevelsAreWinnableBoards) {
 
         std::set<int> colours;
         std::set<std::pair<int, int>> cells;
-        int metal = 0;
         for (const auto& b : map.bubbleData) {
             EXPECT_TRUE(cells.insert({b[0], b[1]}).second) << "two bubbles in one cell";
             // Shifted rows have 11 usable cells.
             EXPECT_LT(b[0], b[1] % 2 == 1 ? 11 : 12);
             if (BubbleIDs::IsNormalID(b[2])) colours.insert(b[2]);
-            if (b[2] == BubbleIDs::METAL) ++metal;
         }
-        EXPECT_EQ(colours.size(), level <= 4 ? 3u : 4u);
         EXPECT_TRUE(colours.count(map.forcedFirstBubble));
         EXPECT_TRUE(colours.count(map.forcedSecondBubble));
-        EXPECT_GE(map.target, 2);
-        EXPECT_GE(map.moves, 20);
+        // The ceiling row is even, so that the board's shifted rows are the file's odd rows.
+        EXPECT_EQ(map.mapSizeY % 2, 0);
+        EXPECT_LE(map.mapSizeY + 1, 15) << "taller than the screen shows";
+        EXPECT_GE(map.target, 1);
         EXPECT_LT(map.targets[0], map.targets[1]);
         EXPECT_LT(map.targets[1], map.targets[2]);
         EXPECT_EQ(LooseBubbles(map), (std::set<std::pair<int, int>>{}));
-        if (level == 10) {
-            EXPECT_GE(metal, 2);
+    }
+}
+
+// Each special kind first appears in the level whose tutorial teaches it, alone among the
+// special kinds there; purple and pink wait for level 211.
+TEST(ShippedLevels, EachKindComesFirstWhereItIsTaught) {
+    ShippedAssets assets;
+    const std::map<std::string, int> taught = {
+        {"metal", 11}, {"frozen", 21},  {"spike", 31},   {"bumper", 41},
+        {"morph", 51}, {"lock", 61},    {"badboon", 71}, {"plus", 81},
+        {"death", 91}, {"smoke", 121},  {"cannon", 141}, {"cloud", 161},
+        {"gift", 162}, {"filler", 180}, {"purple", 211}, {"drain", 231}};
+    const auto kindOf = [](const std::array<int, 5>& b) -> std::string {
+        using namespace BubbleIDs;
+        if (b[3] == SUB_BADBOON) return "badboon";
+        if (b[3] == SUB_PLUS) return "plus";
+        if (b[3] == SUB_LANTERN_FILLER) return "filler";
+        switch (b[2]) {
+            case METAL:
+                return "metal";
+            case FROZEN:
+                return "frozen";
+            case SPIKE:
+                return "spike";
+            case DEATH:
+                return "death";
+            case MORPH:
+                return "morph";
+            case CLOUD:
+                return "cloud";
+            case LANTERN_DRAIN:
+                return "drain";
+            case PURPLE:
+            case PINK:
+                return "purple";
+            default:
+                break;
+        }
+        if (IsABounce(b[2])) return "bumper";
+        if (IsSmoke(b[2])) return "smoke";
+        if (IsCannon(b[2])) return "cannon";
+        if (b[2] >= GIFT_FIRST && b[2] <= GIFT_LAST) return "gift";
+        if (BubbleKinds::Kind(b[2]).link != BubbleKinds::Link::None) return "lock";
+        return "";
+    };
+    std::map<std::string, int> first;
+    for (int level = 1; level <= GlobalData::LEVEL_COUNT; ++level) {
+        MapData map;
+        ASSERT_TRUE(map.LoadData(level));
+        std::set<std::string> here;
+        for (const auto& b : map.bubbleData)
+            if (const std::string kind = kindOf(b); !kind.empty()) here.insert(kind);
+        for (const std::string& kind : here) first.emplace(kind, level);
+        here.erase("purple");  // a colour, not a special kind
+        for (const auto& [kind, at] : taught) {
+            if (at == level && kind != "purple") {
+                EXPECT_EQ(here, std::set<std::string>{kind}) << "level " << level;
+            }
         }
     }
+    for (const auto& [kind, at] : taught) EXPECT_EQ(first[kind], at) << kind;
 }
 
 TEST(ShippedLevels, TutorialListLoads) {

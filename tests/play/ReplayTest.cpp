@@ -19,34 +19,39 @@ class ReplayTest : public PlayTest {};
 TEST_F(ReplayTest, RecordedShotListsGiveTheirRecordedResults) {
     struct Case {
         int level;
+        uint64_t seed;
         std::vector<double> shots;
         std::vector<int> swapBefore;
         const char* expected;
         int framesWithoutTutorials;
     };
+    // The wins the autoplay bot stored for the first levels (assets/levels/replays).
     const Case cases[] = {
         {1,
-         {144, 147.75, 148.5},
-         {3},
-         R"({"frames":1331,"kids":{"rescued":2,"target":2},"result":"win","score":14120,"shotsLeft":0,"stars":3})",
-         1296},
+         3,
+         {77.25, 167.25, 54, 98.25},
+         {1, 3},
+         R"({"frames":1432,"kids":{"rescued":2,"target":2},"result":"win","score":6400,"shotsLeft":0,"stars":3})",
+         0},
         {2,
-         {73.5, 153, 106.5, 48.75, 48, 15.75},
-         {},
-         R"({"frames":1813,"kids":{"rescued":3,"target":3},"result":"win","score":13660,"shotsLeft":0,"stars":3})",
-         1772},
+         4,
+         {154.5, 83.25, 81.75, 98.25},
+         {2, 3, 4},
+         R"({"frames":1446,"kids":{"rescued":2,"target":2},"result":"win","score":7980,"shotsLeft":0,"stars":3})",
+         0},
         {3,
-         {112.5, 85.5, 167.25, 49.5, 15.75},
-         {1},
-         R"({"frames":1882,"kids":{"rescued":3,"target":3},"result":"win","score":17530,"shotsLeft":0,"stars":3})",
-         1796},
+         1,
+         {138.75, 144.75},
+         {},
+         R"({"frames":1108,"kids":{"rescued":2,"target":2},"result":"win","score":6480,"shotsLeft":0,"stars":1})",
+         0},
     };
     for (const Case& c : cases) {
         ReplayOptions o;
         o.level = c.level;
         o.shots = c.shots;
         o.swapBefore = c.swapBefore;
-        o.seed = 7;
+        o.seed = c.seed;
         o.printCells = false;
         std::ostringstream out, err;
         ASSERT_EQ(RunReplay(o, out, err), 0) << err.str();
@@ -124,12 +129,12 @@ TEST_F(ReplayTest, ALevelWithoutAFileIsRefusedWithItsErrorLine) {
     engine::Log::SetQuiet(true);
     std::ostringstream out, err;
     ReplayOptions replay;
-    replay.level = 299;  // no such file among the first levels
+    replay.level = 301;  // past the last level: no such file
     replay.shots = {90};
     EXPECT_EQ(RunReplay(replay, out, err), 1);
-    EXPECT_NE(err.str().find("Level 299 cannot be played"), std::string::npos);
+    EXPECT_NE(err.str().find("Level 301 cannot be played"), std::string::npos);
     AutoplayOptions bot;
-    bot.level = 299;
+    bot.level = 301;
     EXPECT_EQ(RunAutoplay(bot, out, err), 1);
     EXPECT_TRUE(out.str().empty());
     engine::Log::SetQuiet(false);

@@ -129,25 +129,25 @@ TEST_F(VictoryRecordTest, EndingTheGameDuringTheVictorySequenceKeepsTheWholeWin)
     std::optional<StoredWin> whole;
     int64_t announcedAt = 0, finishedAt = 0;
     {
-        PlaySession s(2, 1);
+        PlaySession s(9, 1);
         ASSERT_TRUE(PlayUntilTheEnd(s));
         announcedAt = s.frames();
         ASSERT_TRUE(s.RunUntil([&] { return s.Finished(); }, 3000));
         finishedAt = s.frames();
-        whole = ReadStoredWin(2);
+        whole = ReadStoredWin(9);
     }
     ASSERT_GT(finishedAt - announcedAt, 540) << "the sequence lasts more than 9 s";
     for (int64_t after : {int64_t{0}, int64_t{1}, int64_t{300}, finishedAt - announcedAt - 60}) {
         SCOPED_TRACE("ended " + std::to_string(after) + " ticks after the win");
         FreshSaves();
         {
-            PlaySession s(2, 1);
+            PlaySession s(9, 1);
             ASSERT_TRUE(PlayUntilTheEnd(s));
             ASSERT_EQ(s.frames(), announcedAt);
             s.RunUntil([] { return false; }, after);
             EXPECT_FALSE(s.Finished() && after < finishedAt - announcedAt);
         }
-        EXPECT_EQ(ReadStoredWin(2), *whole);
+        EXPECT_EQ(ReadStoredWin(9), *whole);
     }
 }
 

@@ -34,12 +34,12 @@ TEST_F(SceneFlowTest, TitleCardMovesToTheTitleScreenAfterFourSeconds) {
 }
 
 TEST_F(SceneFlowTest, ALevelThatCannotBePlayedReturnsToTheTitleScreen) {
-    GlobalData::SetCurrentLevel(299);  // no file among the first levels
+    GlobalData::SetCurrentLevel(301);  // past the last level: no such file
     engine::LogCapture log;
     Open("GameScene");
     Ticks(4);
     EXPECT_EQ(world.activeSceneName(), "HomeScene");
-    EXPECT_TRUE(log.Contains("Level 299 cannot be played"));
+    EXPECT_TRUE(log.Contains("Level 301 cannot be played"));
 }
 
 TEST_F(SceneFlowTest, TheHomeSceneLoadsTheLevelDataOnlyOnItsFirstVisit) {

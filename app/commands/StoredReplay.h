@@ -1,0 +1,34 @@
+// A level's stored winning replay (assets/levels/replays/Level_W_L.txt): the seed and the shots
+// the autoplay bot won it with, and the score and stars that win earned. CI plays each one back
+// through the replay command and wants a win with at least those stars. The text is the
+// command line's own words, one a line:
+//   level 25
+//   seed 7
+//   shots 90,75.5,120
+//   swap-before 3
+//   score 12340
+//   stars 2
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/commands/PlayCommands.h"
+
+struct StoredReplay {
+    int level = 0;
+    uint64_t seed = 1;
+    std::vector<double> shots;
+    std::vector<int> swapBefore;
+    int score = 0;
+    int stars = 0;
+
+    // The replay command's options for playing it back.
+    ReplayOptions Options() const;
+    std::string Text() const;
+    // None, with the line and what was expected in `error`, for a malformed text.
+    static std::optional<StoredReplay> Parse(const std::string& text, std::string& error);
+    // "assets/levels/replays/Level_W_L.txt" below `assets` for level `level`.
+    static std::string PathFor(const std::string& assets, int level);
+};
