@@ -452,12 +452,13 @@ void PlaceClouds(Placer& p) {
     int count = p.Count("cloud");
     if (count <= 0) return;
     if (p.row.pattern == "islands") {
-        // Each island's top row hangs from clouds.
-        for (int x = 0; x < COLS && count > 0; ++x)
-            if (p.b.Used(x, 2) && p.b.at(x, 2).sub == SUB_NONE) {
-                p.b.at(x, 2).id = CLOUD;
-                --count;
-            }
+        // The islands' top cells hang from clouds, in mirrored pairs: the middle island first,
+        // then the side ones, each from its own middle.
+        const auto ranked = p.Ranked(p.All([](int, int r) { return r == 2; }), [](Spot s) {
+            const double u = std::fabs(Board::Px(s.first, s.second) - 5.5);
+            return u <= 0.6 ? 0.0 : u <= 1.6 ? 20.0 : 10 + std::fabs(u - 4.5);
+        });
+        p.Place(ranked, count, [](Cell& c, Spot) { c.id = CLOUD; });
         return;
     }
     PlaceInBody(p, count, [](Cell& c, Spot) { c.id = CLOUD; });
