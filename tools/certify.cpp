@@ -103,51 +103,50 @@ std::vector<std::string> ParallelMap(int count, int jobs,
     return answers;
 }
 
-// One bot game: whether it won, its score, and the shots it took.
+// One bot game: whether it won, its score, and the steps it took (shots, swaps, lantern taps).
 struct Run {
     bool win = false;
     int score = 0;
-    std::vector<double> angles;
-    std::vector<int> swaps;  // 1-based shots it swapped before
-    int shots() const { return static_cast<int>(angles.size()); }
+    std::vector<ReplayStep> steps;
+    int shots() const {
+        return static_cast<int>(std::count_if(steps.begin(), steps.end(), [](const ReplayStep& s) {
+            return s.kind == ReplayStep::Kind::Shot;
+        }));
+    }
 };
 
 std::string RunText(const Run& r) {
-    std::ostringstream out;
-    out << (r.win ? 1 : 0) << " " << r.score << " ";
-    for (size_t i = 0; i < r.angles.size(); ++i) out << (i ? "," : "") << r.angles[i];
-    if (r.angles.empty()) out << "-";
-    out << " ";
-    for (size_t i = 0; i < r.swaps.size(); ++i) out << (i ? "," : "") << r.swaps[i];
-    if (r.swaps.empty()) out << "-";
-    return out.str();
+    return std::to_string(r.win ? 1 : 0) + " " + std::to_string(r.score) + " " +
+           (r.steps.empty() ? "-" : StepListText(r.steps));
 }
 
 Run ParseRun(const std::string& text) {
     Run r;
     std::istringstream in(text);
     int win = 0;
-    std::string angles = "-", swaps = "-";
-    in >> win >> r.score >> angles >> swaps;
-    r.win = win == 1;
-    std::stringstream a(angles), s(swaps);
-    std::string part;
+    std::string steps = "-";
+    in >> win >> r.score >> steps;
     // An empty answer is a worker that died in this game: a loss.
-    while (angles != "-" && std::getline(a, part, ',')) r.angles.push_back(std::stod(part));
-    while (swaps != "-" && std::getline(s, part, ',')) r.swaps.push_back(std::stoi(part));
+    r.win = win == 1;
+    std::string error;
+    if (steps != "-")
+        if (auto parsed = ParseStepList(steps, error)) r.steps = *parsed;
     return r;
 }
 
 Run PlayBot(int level, const MapData& map, uint64_t seed) {
     PlaySession session(level, seed, map);
     std::vector<Autoplay::Choice> played;
-    Autoplay::PlayLevel(session, 400000, &played);
+    // The bot spends full lanterns, as the autoplay command does.
+    Autoplay::PlayLevel(session, 120000, &played, true);
     Run run;
     run.win = session.Result() == "win";
     run.score = session.Report(false).score;
-    for (size_t i = 0; i < played.size(); ++i) {
-        run.angles.push_back(played[i].angle);
-        if (played[i].swapFirst) run.swaps.push_back(static_cast<int>(i) + 1);
+    // In the order the bot acts: lanterns, then the swap, then the shot.
+    for (const Autoplay::Choice& c : played) {
+        for (int colour : c.lanterns) run.steps.push_back({ReplayStep::Kind::Lantern, 90, colour});
+        if (c.swapFirst) run.steps.push_back({ReplayStep::Kind::Swap});
+        run.steps.push_back({ReplayStep::Kind::Shot, c.angle});
     }
     return run;
 }
@@ -484,8 +483,7 @@ int main(int argc, char** argv) {
         StoredReplay replay;
         replay.level = row.Level();
         replay.seed = static_cast<uint64_t>(&*best - r.runs.data()) + 1;
-        replay.shots = best->angles;
-        replay.swapBefore = best->swaps;
+        replay.steps = best->steps;
         replay.score = best->score;
         replay.stars = Scoring::StarsFor(best->score, stars);
         WriteFile(StoredReplay::PathFor(kSource + "/assets", row.Level()), replay.Text());

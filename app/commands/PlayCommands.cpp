@@ -173,6 +173,27 @@ std::optional<std::vector<ReplayStep>> ParseStepList(const std::string& text, st
     return steps;
 }
 
+std::string StepListText(const std::vector<ReplayStep>& steps) {
+    std::string out;
+    for (const ReplayStep& step : steps) {
+        std::string entry;
+        if (step.kind == ReplayStep::Kind::Swap) entry = "swap";
+        for (const auto& [name, colour] : LANTERN_NAMES)
+            if (step.kind == ReplayStep::Kind::Lantern && step.colour == colour)
+                entry = "lantern:" + std::string(name);
+        for (const auto& [name, item] : BOOSTER_NAMES)
+            if (step.kind == ReplayStep::Kind::Booster && step.booster == item)
+                entry = "booster:" + std::string(name);
+        if (step.kind == ReplayStep::Kind::Shot) {
+            char buffer[32];
+            const auto r = std::to_chars(buffer, buffer + sizeof buffer, step.angle);
+            entry.assign(buffer, r.ptr);
+        }
+        out += (out.empty() ? "" : ",") + entry;
+    }
+    return out;
+}
+
 std::vector<ReplayStep> StepsFromShots(const std::vector<double>& shots,
                                        const std::vector<int>& swapBefore) {
     std::vector<ReplayStep> steps;

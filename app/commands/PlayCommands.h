@@ -61,6 +61,8 @@ std::optional<std::vector<double>> ParseShotList(const std::string& text, std::s
 // "90,lantern:red,swap,booster:rainbow,60" as replay steps; none, with one line naming the bad
 // entry and the accepted forms in `error`, when an entry is none of them or the list is empty.
 std::optional<std::vector<ReplayStep>> ParseStepList(const std::string& text, std::string& error);
+// The steps as the text ParseStepList reads back.
+std::string StepListText(const std::vector<ReplayStep>& steps);
 // The shots as steps, with a swap before each shot whose number is in `swapBefore`.
 std::vector<ReplayStep> StepsFromShots(const std::vector<double>& shots,
                                        const std::vector<int>& swapBefore);

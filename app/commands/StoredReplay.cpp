@@ -7,37 +7,10 @@
 
 namespace {
 
-std::string Join(const std::vector<double>& values) {
-    std::string out;
-    for (double v : values) {
-        char buffer[32];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-        out += (out.empty() ? "" : ",") + std::string(buffer, r.ptr);
-    }
-    return out;
-}
-
-std::string Join(const std::vector<int>& values) {
-    std::string out;
-    for (int v : values) out += (out.empty() ? "" : ",") + std::to_string(v);
-    return out;
-}
-
 template <class T>
 bool Number(const std::string& text, T& value) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
-bool Numbers(const std::string& text, std::vector<int>& values) {
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        int v = 0;
-        if (!Number(part, v)) return false;
-        values.push_back(v);
-    }
-    return true;
 }
 
 }  // namespace
@@ -46,18 +19,15 @@ ReplayOptions StoredReplay::Options() const {
     ReplayOptions o;
     o.level = level;
     o.seed = seed;
-    o.shots = shots;
-    o.swapBefore = swapBefore;
+    o.steps = steps;
     o.printCells = false;
     return o;
 }
 
 std::string StoredReplay::Text() const {
-    std::string out = "level " + std::to_string(level) + "\nseed " + std::to_string(seed) +
-                      "\nshots " + Join(shots) + "\n";
-    if (!swapBefore.empty()) out += "swap-before " + Join(swapBefore) + "\n";
-    out += "score " + std::to_string(score) + "\nstars " + std::to_string(stars) + "\n";
-    return out;
+    return "level " + std::to_string(level) + "\nseed " + std::to_string(seed) + "\nsteps " +
+           StepListText(steps) + "\nscore " + std::to_string(score) + "\nstars " +
+           std::to_string(stars) + "\n";
 }
 
 std::optional<StoredReplay> StoredReplay::Parse(const std::string& text, std::string& error) {
@@ -65,7 +35,7 @@ std::optional<StoredReplay> StoredReplay::Parse(const std::string& text, std::st
     std::istringstream in(text);
     std::string line;
     int number = 0;
-    bool hasLevel = false, hasShots = false;
+    bool hasLevel = false, hasSteps = false;
     while (std::getline(in, line)) {
         ++number;
         if (line.empty()) continue;
@@ -81,23 +51,21 @@ std::optional<StoredReplay> StoredReplay::Parse(const std::string& text, std::st
             ok = Number(value, r.score);
         else if (key == "stars")
             ok = Number(value, r.stars);
-        else if (key == "swap-before")
-            ok = Numbers(value, r.swapBefore);
-        else if (key == "shots") {
-            std::string shotError;
-            auto shots = ParseShotList(value, shotError);
-            ok = hasShots = shots.has_value();
-            if (shots) r.shots = *shots;
+        else if (key == "steps") {
+            std::string stepError;
+            auto steps = ParseStepList(value, stepError);
+            ok = hasSteps = steps.has_value();
+            if (steps) r.steps = *steps;
         } else
             ok = false;
         if (!ok) {
             error = "line " + std::to_string(number) + ": \"" + line +
-                    "\" (expected level, seed, shots, swap-before, score or stars and its value)";
+                    "\" (expected level, seed, steps, score or stars and its value)";
             return std::nullopt;
         }
     }
-    if (!hasLevel || !hasShots) {
-        error = "expected a level and its shots";
+    if (!hasLevel || !hasSteps) {
+        error = "expected a level and its steps";
         return std::nullopt;
     }
     return r;

@@ -1,11 +1,10 @@
-// A level's stored winning replay (assets/levels/replays/Level_W_L.txt): the seed and the shots
-// the autoplay bot won it with, and the score and stars that win earned. CI plays each one back
-// through the replay command and wants a win with at least those stars. The text is the
-// command line's own words, one a line:
+// A level's stored winning replay (assets/levels/replays/Level_W_L.txt): the seed and the steps
+// (shots, swaps, lantern taps) the autoplay bot won it with, and the score and stars that win
+// earned. CI plays each one back through the replay command and wants a win with at least those
+// stars. The text is the command line's own words, one a line:
 //   level 25
 //   seed 7
-//   shots 90,75.5,120
-//   swap-before 3
+//   steps 90,swap,lantern:red,75.5,120
 //   score 12340
 //   stars 2
 #pragma once
@@ -19,8 +18,7 @@
 struct StoredReplay {
     int level = 0;
     uint64_t seed = 1;
-    std::vector<double> shots;
-    std::vector<int> swapBefore;
+    std::vector<ReplayStep> steps;
     int score = 0;
     int stars = 0;
 

@@ -275,6 +275,8 @@ Choice Choose(PlaySession& session, bool lanterns, int loadedEffect) {
     Choice powered;
     powered.value = -1e9;
     for (float angle = 12.f; angle <= 168.f; angle += 0.75f) {
+        // An angle no press in the aiming area gives is no shot at all.
+        if (!session.CanAim(angle)) continue;
         const Landing landing = Follow(*board, start, angle, ceilingY);
         for (const Candidate& c : colours) {
             // A swap costs a little: keep the launcher order unless it clearly pays.

@@ -149,20 +149,31 @@ engine::Vector2 PlaySession::ToScreen(Vector3 world) const {
     return {s.x, s.y};
 }
 
+bool PlaySession::OnLantern(Vector3 q) const {
+    // A shown lantern over the field takes a press as its own tap.
+    auto* gc = controller();
+    if (!gc || !gc->bottles) return false;
+    for (int n = 1; n <= 4; ++n) {
+        const Bottle::Lantern l = gc->bottles->ByNumber(n);
+        auto* tap = l.bottle ? l.bottle->GetComponent<engine::Button>() : nullptr;
+        if (tap && l.bottle->activeInHierarchy() && tap->Contains(q.xy())) return true;
+    }
+    return false;
+}
+
 engine::Vector2 PlaySession::AimPoint(float angleDegrees) const {
     auto* gc = controller();
     if (!gc || !gc->LoadedPosition) return {};
-    // A shown lantern over the field takes a press as its own tap.
-    auto onLantern = [gc](Vector3 q) {
-        if (!gc->bottles) return false;
-        for (int n = 1; n <= 4; ++n) {
-            const Bottle::Lantern l = gc->bottles->ByNumber(n);
-            auto* tap = l.bottle ? l.bottle->GetComponent<engine::Button>() : nullptr;
-            if (tap && l.bottle->activeInHierarchy() && tap->Contains(q.xy())) return true;
-        }
-        return false;
-    };
-    return ToScreen(gc->AimPointFor(angleDegrees, onLantern));
+    return ToScreen(gc->AimPointFor(angleDegrees, [this](Vector3 q) { return OnLantern(q); }));
+}
+
+bool PlaySession::CanAim(float angleDegrees) const {
+    auto* gc = controller();
+    if (!gc || !gc->LoadedPosition) return false;
+    const Vector3 q = gc->AimPointFor(angleDegrees, [this](Vector3 p) { return OnLantern(p); });
+    const bool inAim = gc->touchableArea && gc->touchableArea->OverlapPoint(q.xy());
+    const bool inSwap = gc->swapBubbleArea && gc->swapBubbleArea->OverlapPoint(q.xy());
+    return inAim && !inSwap && !OnLantern(q);
 }
 
 void PlaySession::Shoot(float angleDegrees) {

@@ -99,6 +99,9 @@ class PlaySession {
     void Shoot(float angleDegrees);
     // That point in screen pixels (a tool pressing it through a window's own input).
     engine::Vector2 AimPoint(float angleDegrees) const;
+    // Whether there is such a point: a low shot's line can run under the lanterns and out of
+    // the aiming area, and a player cannot aim it either.
+    bool CanAim(float angleDegrees) const;
     // Taps the swap area (after answering a tutorial that holds play).
     void TapSwap();
     // Waits until a lantern may be tapped, then taps the lantern of `colour` (0 blue, 1 red,
@@ -142,6 +145,8 @@ class PlaySession {
     engine::Vector2 ToScreen(engine::Vector3 world) const;
 
   private:
+    // Whether a press at world point `q` would tap a shown lantern instead of aiming.
+    bool OnLantern(engine::Vector3 q) const;
     void Open();
     void Tap(engine::Vector2 screen, const char* what = "tap");
     void TapSwapArea();
