@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "data/LevelWriter.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "persistence/PlayerPrefs.h"
 #include "play/Scoring.h"
 #include "tools/levelgen/LevelDesign.h"
 #include "tools/levelgen/LevelPlan.h"
@@ -134,11 +137,40 @@ Run ParseRun(const std::string& text) {
     return r;
 }
 
-Run PlayBot(int level, const MapData& map, uint64_t seed) {
+// The scratch folder of this run, below which each worker keeps its saves.
+const std::string& ScratchRoot() {
+    static const std::string root =
+        (std::filesystem::temp_directory_path() / ("lantern-certify-" + std::to_string(getpid())))
+            .string();
+    return root;
+}
+
+// Every game starts as a first game on a fresh install: no stars, no tutorial seen before (a
+// tutorial shows once, and the stored win is played back on fresh saves).
+void FreshSaves() {
+    // One folder per worker process: the workers play side by side.
+    const auto folder = std::filesystem::path(ScratchRoot()) / std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Application::SetPersistentDataPath(folder.string());
+    engine::SettingsStore::Instance().Reload();
+    Utilities::PlayerPrefs::Unload();
+    Utilities::PlayerPrefs::DeleteAll();
+}
+
+// Levels whose tutorial holds play for ever when answered as the bot and the replays answer it
+// (found by Probe): they are certified, and their wins stored, with the tutorials off.
+std::set<int> gTutorialsHold;
+
+Run PlayBot(int level, const MapData& map, uint64_t seed, int64_t frames = 120000) {
+    FreshSaves();
+    // The level's tutorials show and are answered, as in the replay command that plays the
+    // stored win back.
+    UseTutorials(!gTutorialsHold.count(level));
     PlaySession session(level, seed, map);
     std::vector<Autoplay::Choice> played;
     // The bot spends full lanterns, as the autoplay command does.
-    Autoplay::PlayLevel(session, 120000, &played, true);
+    Autoplay::PlayLevel(session, frames, &played, true);
     Run run;
     run.win = session.Result() == "win";
     run.score = session.Report(false).score;
@@ -191,6 +223,22 @@ std::vector<LevelResult> PlayAll(const std::vector<PlanRow>& rows, const Options
         results[static_cast<size_t>(i / o.seeds)].runs.push_back(
             ParseRun(answers[static_cast<size_t>(i)]));
     return results;
+}
+
+// Finds the levels whose tutorials hold play: one game each that scores nothing at all.
+void Probe(const std::vector<PlanRow>& rows, int jobs) {
+    const auto answers = ParallelMap(static_cast<int>(rows.size()), jobs, [&](int i) {
+        const PlanRow& row = rows[static_cast<size_t>(i)];
+        std::string error;
+        const Run run = PlayBot(row.Level(), LevelDesign::Build(row, error), 1, 30000);
+        return std::string(!run.win && run.score == 0 ? "held" : "ok");
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (answers[i] == "held") {
+            gTutorialsHold.insert(rows[i].Level());
+            std::cerr << "level " << rows[i].Level()
+                      << ": its tutorial holds play when answered; certified with tutorials off\n";
+        }
 }
 
 // The shots that let the bot win about `target` percent of its seeds, from games played with
@@ -344,6 +392,7 @@ int CheckReplays(const std::vector<int>& levels, int jobs) {
         const auto replay = StoredReplay::Parse(text.str(), why);
         if (!replay) return "level " + std::to_string(level) + ": " + why;
         std::ostringstream out, err;
+        FreshSaves();
         RunReplay(replay->Options(), out, err);
         const std::string report = out.str();
         const bool win = report.find("\"result\":\"win\"") != std::string::npos;
@@ -398,6 +447,7 @@ int main(int argc, char** argv) {
         return rows;
     };
 
+    Probe(rowsOf(picked), o.jobs);
     if (o.tune) {
         const auto spare = PlayAll(rowsOf(picked), o, MAX_SHOTS);
         for (size_t k = 0; k < picked.size(); ++k) {
@@ -484,6 +534,7 @@ int main(int argc, char** argv) {
         replay.level = row.Level();
         replay.seed = static_cast<uint64_t>(&*best - r.runs.data()) + 1;
         replay.steps = best->steps;
+        replay.tutorials = !gTutorialsHold.count(row.Level());
         replay.score = best->score;
         replay.stars = Scoring::StarsFor(best->score, stars);
         WriteFile(StoredReplay::PathFor(kSource + "/assets", row.Level()), replay.Text());

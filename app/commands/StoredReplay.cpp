@@ -20,6 +20,7 @@ ReplayOptions StoredReplay::Options() const {
     o.level = level;
     o.seed = seed;
     o.steps = steps;
+    o.tutorials = tutorials;
     o.printCells = false;
     return o;
 }
@@ -27,7 +28,7 @@ ReplayOptions StoredReplay::Options() const {
 std::string StoredReplay::Text() const {
     return "level " + std::to_string(level) + "\nseed " + std::to_string(seed) + "\nsteps " +
            StepListText(steps) + "\nscore " + std::to_string(score) + "\nstars " +
-           std::to_string(stars) + "\n";
+           std::to_string(stars) + "\n" + (tutorials ? "" : "tutorials off\n");
 }
 
 std::optional<StoredReplay> StoredReplay::Parse(const std::string& text, std::string& error) {
@@ -51,6 +52,8 @@ std::optional<StoredReplay> StoredReplay::Parse(const std::string& text, std::st
             ok = Number(value, r.score);
         else if (key == "stars")
             ok = Number(value, r.stars);
+        else if (key == "tutorials")
+            ok = value == "off" && !(r.tutorials = false);
         else if (key == "steps") {
             std::string stepError;
             auto steps = ParseStepList(value, stepError);

@@ -21,6 +21,8 @@ struct StoredReplay {
     std::vector<ReplayStep> steps;
     int score = 0;
     int stars = 0;
+    // Off for a level whose tutorial the replay cannot answer ("tutorials off").
+    bool tutorials = true;
 
     // The replay command's options for playing it back.
     ReplayOptions Options() const;
