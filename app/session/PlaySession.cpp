@@ -225,6 +225,11 @@ void PlaySession::AnswerTutorial(int64_t limit) {
                 RunUntil([&] { return !gc->bubbleSwapping; }, left());
             }
         } else if (t->FillLantern > 0 || t->isWaitingCoin) {
+            // A purchase tutorial waits for its offer to open: the session, which declines every
+            // other offer, lets this one open and closes it unbought below, as a player would.
+            auto* offers = CartController::instance;
+            const bool declined = offers && offers->declinesOffers;
+            if (offers && t->isWaitingCoin) offers->declinesOffers = false;
             for (const Vector3& at : targets) Tap(ToScreen(at), "lantern");
             RunUntil([&] { return !t->isWaitingCoin && t->FillLantern <= 0; },
                      std::min<int64_t>(left(), 600));
@@ -237,6 +242,7 @@ void PlaySession::AnswerTutorial(int64_t limit) {
                 Tick({{{engine::InputEventType::Back, {}}}});
                 RunUntil([&] { return !cart->IsOpen(); }, left());
             }
+            if (offers) offers->declinesOffers = declined;
         } else {
             RunUntil([&] { return !t->isWaitingTime; }, left());
         }
