@@ -389,12 +389,23 @@ engine::Sequence TutorialController::WaitToSwap() {
 }
 
 engine::Sequence TutorialController::WaitToFillLantern() {
-    while (FillLantern > 0) co_await engine::NextFrame();
+    // With a booster bubble loaded the lanterns it points at cannot be used: the wait gives up
+    // rather than hold play for a tap that may never count.
+    while (FillLantern > 0) {
+        if (_gamePlayController && _gamePlayController->LauncherRefusesLanterns()) FillLantern = 0;
+        co_await engine::NextFrame();
+    }
     if (waitDone == 0) waitDone = 4;
 }
 
 engine::Sequence TutorialController::WaitToCoinTutorial() {
-    while (isWaitingCoin) co_await engine::NextFrame();
+    // The same for the lantern it asks to refill: a booster bubble on the launcher may leave no
+    // lantern that opens the offer.
+    while (isWaitingCoin) {
+        if (_gamePlayController && _gamePlayController->LauncherRefusesLanterns())
+            isWaitingCoin = false;
+        co_await engine::NextFrame();
+    }
     if (waitDone == 0) waitDone = 5;
 }
 

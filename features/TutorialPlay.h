@@ -17,6 +17,8 @@ class ITutorialPlay {
     virtual void UpdateBottleStatus(int bubbleType, bool isForced) = 0;
     // The board's bubbles (null before the board exists), for arrows that point at a kind.
     virtual const std::vector<Bubble*>* BoardBubbles() const = 0;
+    // A rainbow or a dragon egg is on the launcher: no lantern adds its power until it is shot.
+    virtual bool LauncherRefusesLanterns() const = 0;
 
   protected:
     ~ITutorialPlay() = default;

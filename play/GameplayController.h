@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/BoardPlay.h"
+#include "data/Configurations.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Sequence.h"
@@ -336,6 +337,9 @@ class GameplayController : public engine::Component,
 
     // The tutorials' view (SetShooting, UpdateBottleStatus and BoardBubbles are above).
     bool IsShooting() const override { return isShooting; }
+    bool LauncherRefusesLanterns() const override {
+        return State() == Configurations::USINGBOOSTER;
+    }
 
     // Endless mode: the board and the launcher's supply at the start, the score's stages, the
     // launcher queue kept full, the best score shown and stored when the game ends.

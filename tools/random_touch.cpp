@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "data/GlobalData.h"
 #include "economy/CoinManager.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -22,6 +23,7 @@
 #include "engine/Render.h"
 #include "engine/SettingsStore.h"
 #include "engine/World.h"
+#include "features/TutorialController.h"
 #include "persistence/Keys.h"
 #include "persistence/PlayerPrefs.h"
 #include "play/GameManager.h"
@@ -199,7 +201,15 @@ int main(int argc, char** argv) {
                 std::cerr << "  play: state " << gc->State() << ", flying "
                           << gc->_flyingBubbles.size() << ", shooting " << gc->isShooting
                           << ", throwing " << gc->isThrowing << ", swapping " << gc->bubbleSwapping
-                          << ", started " << gc->gameStarted << "\n";
+                          << ", started " << gc->gameStarted << ", paused " << gc->gamePaused
+                          << ", level " << GlobalData::GetCurrentLevel() << "\n";
+            if (auto* tc = TutorialController::instance)
+                std::cerr << "  tutorial: holds play " << tc->HoldsPlay() << ", click "
+                          << tc->isWaitingClick << ", time " << tc->isWaitingTime << ", swap "
+                          << tc->isWaitingSwap << ", lanterns " << tc->FillLantern << ", coin "
+                          << tc->isWaitingCoin << "\n";
+            if (auto* cart = CartController::instance)
+                std::cerr << "  store open " << cart->IsOpen() << "\n";
             return 1;
         }
     }

@@ -257,6 +257,23 @@ TEST_F(TutorialTest, AMomentWithoutEntriesStillEndsTheWaitsOfTheLastOne) {
     EXPECT_FALSE(Tutorial().isWaitingSwap || Tutorial().isWaitingClick || Tutorial().isWaitingCoin);
 }
 
+// A rainbow or a dragon egg on the launcher takes no lantern power, and may leave no lantern that
+// opens an offer: an entry waiting for either gives up rather than hold play for ever.
+TEST_F(TutorialTest, ALoadedBoosterBubbleEndsTheWaitsForALanternOrAPurchase) {
+    for (DismissMethod dismiss : {DismissMethod::laternToFill, DismissMethod::buySomething}) {
+        SCOPED_TRACE("dismissal " + std::to_string(static_cast<int>(dismiss)));
+        TutorialItem entry = Entry(dismiss);
+        entry.fillBomb = true;
+        auto s = Start({entry});
+        ASSERT_TRUE(Tutorial().HoldsPlay());
+        s->RunUntil([] { return false; }, 30);
+        EXPECT_TRUE(Tutorial().HoldsPlay()) << "a plain bubble on the launcher: the wait holds";
+        GameplayController::Instance->SetState(Configurations::USINGBOOSTER);
+        s->RunUntil([] { return !Tutorial().HoldsPlay(); }, 5);
+        EXPECT_FALSE(Tutorial().HoldsPlay());
+    }
+}
+
 // The shipped list against the message table: every entry names a message, every message that
 // has a text is taught somewhere, and every moment's entry sits at a level of 1-300.
 TEST_F(TutorialTest, TheShippedListTeachesEveryMessageAtItsOwnLevel) {
