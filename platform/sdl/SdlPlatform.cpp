@@ -593,6 +593,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
     // first use and never ends; the art is rasterised once, on threads of our own, so one is
     // enough. The environment still wins.
     setenv("RAYON_NUM_THREADS", "1", 0);
+    // The atlas's rasters, pages and textures are megabytes each and made again whenever the
+    // view's scale changes. glibc would start serving such blocks from its heaps once one had been
+    // freed (its threshold follows the largest freed block), and the heaps keep what they grow to;
+    // a fixed threshold keeps every large block its own mapping, handed back when freed. Two arenas
+    // serve the rasterising threads as well as one each would.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     std::string fontPath = options.fontPath;

@@ -60,35 +60,40 @@ struct RasterJob {
     std::string error;
 };
 
-struct PagePixels {
-    int height = 1;
-    std::vector<uint32_t> pixels;
-};
+// Frees a raster's pixels once they are on a texture: the whole set at once is the atlas again.
+void Drop(Raster& raster) {
+    std::vector<uint32_t>().swap(raster.argb);
+}
 
-// Copies each raster to its place. A page is only as tall as its content, which saves memory on
-// the last, partly used page.
-std::vector<PagePixels> ComposePages(const std::vector<RasterJob>& jobs,
-                                     const std::vector<PackedRect>& placed,
-                                     const std::vector<bool>& solo, int pageW) {
-    std::vector<PagePixels> pages;
+// The height of each page: only as tall as its content, which saves memory on the last, partly
+// used page.
+std::vector<int> PageHeights(const std::vector<RasterJob>& jobs,
+                             const std::vector<PackedRect>& placed, const std::vector<bool>& solo) {
+    std::vector<int> heights;
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!jobs[i].ok || solo[i]) continue;
-        if (static_cast<size_t>(placed[i].page) >= pages.size())
-            pages.resize(static_cast<size_t>(placed[i].page) + 1);
-        auto& h = pages[static_cast<size_t>(placed[i].page)].height;
+        if (static_cast<size_t>(placed[i].page) >= heights.size())
+            heights.resize(static_cast<size_t>(placed[i].page) + 1, 1);
+        auto& h = heights[static_cast<size_t>(placed[i].page)];
         h = std::max(h, placed[i].y + jobs[i].size.h + kPadding);
     }
-    for (auto& page : pages)
-        page.pixels.assign(static_cast<size_t>(pageW) * static_cast<size_t>(page.height), 0);
+    return heights;
+}
+
+// Copies each raster of `page` to its place, freeing the raster as it goes.
+std::vector<uint32_t> ComposePage(std::vector<RasterJob>& jobs,
+                                  const std::vector<PackedRect>& placed,
+                                  const std::vector<bool>& solo, int page, int pageW, int pageH) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(pageW) * static_cast<size_t>(pageH), 0);
     for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok || solo[i]) continue;
-        auto& page = pages[static_cast<size_t>(placed[i].page)].pixels;
+        if (!jobs[i].ok || solo[i] || placed[i].page != page) continue;
         const int w = jobs[i].size.w;
         for (int y = 0; y < jobs[i].size.h; ++y)
             std::copy_n(jobs[i].raster.argb.begin() + static_cast<long>(y) * w, w,
-                        page.begin() + static_cast<long>(placed[i].y + y) * pageW + placed[i].x);
+                        pixels.begin() + static_cast<long>(placed[i].y + y) * pageW + placed[i].x);
+        Drop(jobs[i].raster);
     }
-    return pages;
+    return pixels;
 }
 
 }  // namespace
@@ -164,36 +169,42 @@ bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage
                                jobs[i].path + ") failed to render: " + jobs[i].error +
                                "; drawing a placeholder");
     }
+    // The solo sprites first, then one page at a time, each raster freed once it is on a
+    // texture and each page's pixels once uploaded: at no time are rasters, pages and textures
+    // all held at once.
+    _regions.assign(jobs.size(), _placeholder);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!jobs[i].ok || !solo[i]) continue;
+        const PackSize size = jobs[i].size;
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, solidFormat, SDL_TEXTUREACCESS_STATIC, size.w, size.h);
+        if (!t) {
+            engine::Log::Error(std::string("Cannot create a sprite texture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_UpdateTexture(t, nullptr, jobs[i].raster.argb.data(), size.w * 4);
+        Drop(jobs[i].raster);
+        _solo.push_back(t);
+        _regions[i] = {t, 0, 0, 1, 1, {0, 0, size.w, size.h}, true};
+    }
     const auto placed = ShelfPack(sizes, maxPage, maxPage, kPadding);
-    auto pages = ComposePages(jobs, placed, solo, maxPage);
-    for (auto& page : pages) {
-        SDL_Texture* t = UploadPage(renderer, page.pixels, maxPage, page.height);
+    const auto heights = PageHeights(jobs, placed, solo);
+    for (size_t page = 0; page < heights.size(); ++page) {
+        const int pageH = heights[page];
+        SDL_Texture* t = UploadPage(
+            renderer, ComposePage(jobs, placed, solo, static_cast<int>(page), maxPage, pageH),
+            maxPage, pageH);
         if (!t) {
             engine::Log::Error(std::string("Cannot create a sprite atlas page: ") + SDL_GetError());
             return false;
         }
         _pages.push_back(t);
     }
-    _regions.assign(jobs.size(), _placeholder);
     for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok) continue;
-        if (solo[i]) {
-            const PackSize size = jobs[i].size;
-            SDL_Texture* t =
-                SDL_CreateTexture(renderer, solidFormat, SDL_TEXTUREACCESS_STATIC, size.w, size.h);
-            if (!t) {
-                engine::Log::Error(std::string("Cannot create a sprite texture: ") +
-                                   SDL_GetError());
-                return false;
-            }
-            SDL_UpdateTexture(t, nullptr, jobs[i].raster.argb.data(), size.w * 4);
-            _solo.push_back(t);
-            _regions[i] = {t, 0, 0, 1, 1, {0, 0, size.w, size.h}, true};
-            continue;
-        }
+        if (!jobs[i].ok || solo[i]) continue;
         const auto& p = placed[i];
         const float pw = static_cast<float>(maxPage),
-                    ph = static_cast<float>(pages[static_cast<size_t>(p.page)].height);
+                    ph = static_cast<float>(heights[static_cast<size_t>(p.page)]);
         const int w = jobs[i].size.w, h = jobs[i].size.h;
         _regions[i] = {_pages[static_cast<size_t>(p.page)],
                        static_cast<float>(p.x) / pw,
