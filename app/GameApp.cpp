@@ -130,6 +130,7 @@ int RunGameApp(const AppOptions& options) {
             engine::LogCapture startup;
             platform::SdlOptions window;
             window.rememberPlace = true;
+            window.rasterInBackground = true;
             window.renderer = platform::ParseRendererChoice(options.renderer)
                                   .value_or(platform::RendererChoice::Auto);
             auto sdl = platform::SdlPlatform::Create(window);

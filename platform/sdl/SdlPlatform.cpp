@@ -376,7 +376,12 @@ struct SdlPlatform::Impl {
     RendererPlan PlanRenderer() const;
     bool StartVideo();
     bool UpdateView();
-    bool BuildAtlas();
+    // Rasterises every sprite; `inBackground`: on worker threads while frames go on (see
+    // SdlOptions::rasterInBackground), landed by PrepareAtlas.
+    bool BuildAtlas(bool inBackground = false);
+    Uint64 rasterStart = 0;
+    // After an atlas is in place: hands back the build's memory and counts its cost.
+    void AtlasBuilt();
     // The sprite's texture and the part of it that `item` draws: its drawn-size raster when an
     // unrotated copy has one (asking for it when `ask`), else its atlas region; `copy` is where
     // a copy goes (empty when the item is rotated).
@@ -569,22 +574,27 @@ bool SdlPlatform::Impl::UpdateView() {
     return true;
 }
 
-bool SdlPlatform::Impl::BuildAtlas() {
-    const Uint64 start = SDL_GetPerformanceCounter();
+bool SdlPlatform::Impl::BuildAtlas(bool inBackground) {
+    rasterStart = SDL_GetPerformanceCounter();
     textureStates.clear();  // the old pages' addresses may come back for new textures
     // The main camera shows ten world units from the bottom of the view to the top.
     const float pixelsPerUnit = static_cast<float>(view.h) / 10.f;
     // On the software renderer a sprite in the window's own format copies without conversion.
     const Uint32 solidFormat =
         softwareRenderer ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    if (inBackground)
+        return atlas->BuildInBackground(renderer, pixelsPerUnit, maxPage, solidFormat);
     const bool built = atlas->Build(renderer, pixelsPerUnit, maxPage, solidFormat);
+    AtlasBuilt();
+    return built;
+}
+
+void SdlPlatform::Impl::AtlasBuilt() {
     // The rasterising threads' scratch memory stays with the allocator after they end; a
     // rebuild on every large resize would keep adding to it.
     malloc_trim(0);
-    if (!built) return false;
-    stats.rasterMs = MsSince(start);
+    stats.rasterMs = MsSince(rasterStart);
     stats.atlasPages = atlas->pageCount();
-    return true;
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
@@ -612,15 +622,21 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
     const Uint64 audioStart = SDL_GetPerformanceCounter();
     impl->audio->Open();
     impl->stats.audioMs = MsSince(audioStart);
-    if (!impl->BuildAtlas()) return nullptr;
+    if (!impl->BuildAtlas(options.rasterInBackground)) return nullptr;
     const auto& s = impl->stats;
+    char pages[64];
+    if (impl->atlas->building())
+        std::snprintf(pages, sizeof pages, "rasterising on worker threads");
+    else
+        std::snprintf(pages, sizeof pages, "in %d atlas pages in %.0f ms", s.atlasPages,
+                      s.rasterMs);
     char line[256];
     std::snprintf(line, sizeof line,
                   "Window ready in %.0f ms (renderer %s, chosen by %s, game view %dx%d, audio %s); "
-                  "%d sprites in %d atlas pages in %.0f ms",
+                  "%d sprites %s",
                   MsSince(start), s.renderer.c_str(), s.rendererReason.c_str(), impl->view.w,
                   impl->view.h, impl->audio->open() ? impl->audio->driver().c_str() : "off",
-                  impl->atlas->spriteCount(), s.atlasPages, s.rasterMs);
+                  impl->atlas->spriteCount(), pages);
     engine::Log::Info(line);
     // The desktop's browser opens what the game asks for (the engine keeps it to web addresses).
     engine::Application::SetUrlOpener([](const std::string& url) {
@@ -839,6 +855,7 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
 const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawItem& item,
                                                            const engine::CameraView& cam, bool ask,
                                                            SDL_Rect& source, SDL_Rect& copy) {
+    atlas->Want(renderer, item.sprite);
     const SpriteAtlas::Region& r = atlas->Get(item.sprite);
     source = SpriteSource(item, r.pixels);
     copy = {0, 0, 0, 0};
@@ -929,6 +946,11 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
 }
 
 bool SdlPlatform::Impl::PrepareAtlas() {
+    if (atlas->Land(renderer)) {
+        AtlasBuilt();
+        textureStates.clear();  // the first frames' own textures are gone
+        return true;
+    }
     const float ppu = static_cast<float>(view.h) / 10.f;
     if (engine::Sprites::Count() == atlas->spriteCount() &&
         std::fabs(ppu / atlas->pixelsPerUnit() - 1.f) <= kRasterScaleTolerance)

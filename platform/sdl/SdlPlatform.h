@@ -46,6 +46,11 @@ struct SdlOptions {
     // Opens the window where it was left and keeps its place (the game); off, it opens centred
     // at width x height and keeps nothing (tools and tests that want a known size).
     bool rememberPlace = false;
+    // The first frame comes before the sprite atlas (the game): the atlas is rasterised on
+    // worker threads, which end with it, and the sprites drawn meanwhile are rasterised on their
+    // own. Off, Create waits for the atlas (tools and tests that want the same textures from
+    // the first frame).
+    bool rasterInBackground = false;
 };
 
 // Pixels read back from the renderer: RGBA bytes, rows top-down.

@@ -11,6 +11,16 @@
 #include "platform/sdl/SvgRaster.h"
 
 namespace platform {
+
+struct RasterJob {
+    std::string path;
+    PackSize size;
+    Raster raster;
+    bool ok = false;
+    bool opaque = false;
+    std::string error;
+};
+
 namespace {
 
 constexpr int kPadding = 1;
@@ -51,15 +61,6 @@ SDL_Texture* UploadPage(SDL_Renderer* renderer, const std::vector<uint32_t>& pix
     return t;
 }
 
-struct RasterJob {
-    std::string path;
-    PackSize size;
-    Raster raster;
-    bool ok = false;
-    bool opaque = false;
-    std::string error;
-};
-
 // Frees a raster's pixels once they are on a texture: the whole set at once is the atlas again.
 void Drop(Raster& raster) {
     std::vector<uint32_t>().swap(raster.argb);
@@ -98,7 +99,28 @@ std::vector<uint32_t> ComposePage(std::vector<RasterJob>& jobs,
 
 }  // namespace
 
+// A background build: the jobs its worker rasterises, and whether it is done with them.
+struct SpriteAtlas::PendingBuild {
+    std::vector<RasterJob> jobs;
+    int maxPage = 0;
+    Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN;
+    std::atomic<bool> done{false};
+    std::thread worker;
+};
+
+SpriteAtlas::SpriteAtlas() = default;
+
+SpriteAtlas::~SpriteAtlas() {
+    Release();
+}
+
 void SpriteAtlas::Release() {
+    if (_pending) {
+        _pending->worker.join();  // its rasters are thrown away
+        _pending.reset();
+    }
+    for (SDL_Texture* t : _early) SDL_DestroyTexture(t);
+    _early.clear();
     ReleaseSized();
     for (SDL_Texture* t : _pages) SDL_DestroyTexture(t);
     for (SDL_Texture* t : _solo) SDL_DestroyTexture(t);
@@ -122,15 +144,21 @@ bool SpriteAtlas::MakePlaceholder(SDL_Renderer* renderer) {
     return true;
 }
 
-// Every registered sprite rasterised on a few threads: librsvg handles are independent, and
-// this is most of the start-up time. Errors come back for the caller to log on its own thread.
-static std::vector<RasterJob> RasterizeAll(float pixelsPerUnit, int maxSide) {
+// What to rasterise: every registered sprite at its size (read on the main thread, where
+// sprites are registered).
+static std::vector<RasterJob> MakeJobs(float pixelsPerUnit, int maxSide) {
     std::vector<RasterJob> jobs(static_cast<size_t>(engine::Sprites::Count()));
     for (size_t i = 0; i < jobs.size(); ++i) {
         jobs[i].path = engine::Sprites::Path(static_cast<int>(i));
         jobs[i].size =
             RasterSize(engine::Sprites::Size(static_cast<int>(i)), pixelsPerUnit, maxSide);
     }
+    return jobs;
+}
+
+// Every job rasterised on a few threads: librsvg handles are independent, and this is most of
+// the start-up time. Errors come back for the caller to log on its own thread.
+static void RasterizeJobs(std::vector<RasterJob>& jobs) {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
@@ -144,18 +172,71 @@ static std::vector<RasterJob> RasterizeAll(float pixelsPerUnit, int maxSide) {
     for (unsigned t = 0; t < helpers && t + 1 < jobs.size(); ++t) threads.emplace_back(work);
     work();
     for (auto& t : threads) t.join();
-    return jobs;
 }
 
-bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
-                        Uint32 solidFormat) {
+bool SpriteAtlas::Begin(SDL_Renderer* renderer, float pixelsPerUnit) {
     Release();
     _pixelsPerUnit = pixelsPerUnit;
     if (!MakePlaceholder(renderer)) {
         engine::Log::Error(std::string("Cannot create sprite textures: ") + SDL_GetError());
         return false;
     }
-    auto jobs = RasterizeAll(pixelsPerUnit, maxPage - 2 * kPadding);
+    return true;
+}
+
+bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
+                        Uint32 solidFormat) {
+    if (!Begin(renderer, pixelsPerUnit)) return false;
+    auto jobs = MakeJobs(pixelsPerUnit, maxPage - 2 * kPadding);
+    RasterizeJobs(jobs);
+    return Upload(renderer, jobs, maxPage, solidFormat);
+}
+
+bool SpriteAtlas::BuildInBackground(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
+                                    Uint32 solidFormat) {
+    if (!Begin(renderer, pixelsPerUnit)) return false;
+    _pending = std::make_unique<PendingBuild>();
+    _pending->jobs = MakeJobs(pixelsPerUnit, maxPage - 2 * kPadding);
+    _pending->maxPage = maxPage;
+    _pending->solidFormat = solidFormat;
+    _regions.assign(_pending->jobs.size(), _placeholder);
+    PendingBuild* pending = _pending.get();
+    pending->worker = std::thread([pending] {
+        RasterizeJobs(pending->jobs);
+        pending->done = true;
+    });
+    return true;
+}
+
+bool SpriteAtlas::Land(SDL_Renderer* renderer) {
+    if (!_pending || !_pending->done) return false;
+    _pending->worker.join();
+    auto pending = std::move(_pending);
+    for (SDL_Texture* t : _early) SDL_DestroyTexture(t);
+    _early.clear();
+    Upload(renderer, pending->jobs, pending->maxPage, pending->solidFormat);
+    return true;
+}
+
+void SpriteAtlas::Want(SDL_Renderer* renderer, int sprite) {
+    if (!_pending || sprite < 0 || sprite >= spriteCount() ||
+        _regions[static_cast<size_t>(sprite)].texture != _placeholder.texture)
+        return;
+    // Drawn before the atlas is ready: rasterised here, on its own, once. A sprite that fails
+    // stays the placeholder; the atlas logs it when it lands.
+    const RasterJob& job = _pending->jobs[static_cast<size_t>(sprite)];
+    Raster raster;
+    std::string error;
+    if (!RasterizeSvg(job.path, job.size.w, job.size.h, raster, error)) return;
+    SDL_Texture* t = UploadPage(renderer, raster.argb, job.size.w, job.size.h);
+    if (!t) return;
+    _early.push_back(t);
+    _regions[static_cast<size_t>(sprite)] = {
+        t, 0, 0, 1, 1, {0, 0, job.size.w, job.size.h}, AllOpaque(raster.argb)};
+}
+
+bool SpriteAtlas::Upload(SDL_Renderer* renderer, std::vector<RasterJob>& jobs, int maxPage,
+                         Uint32 solidFormat) {
     std::vector<bool> solo(jobs.size(), false);
     if (solidFormat == SDL_PIXELFORMAT_RGB888)  // the same bytes as ARGB8888, alpha ignored
         for (size_t i = 0; i < jobs.size(); ++i)

@@ -5,12 +5,15 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+struct RasterJob;  // one sprite to rasterise, and its raster
 
 class SpriteAtlas {
   public:
@@ -22,10 +25,10 @@ class SpriteAtlas {
         bool opaque = false;
     };
 
-    SpriteAtlas() = default;
+    SpriteAtlas();
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
-    ~SpriteAtlas() { Release(); }
+    ~SpriteAtlas();
 
     // Rasterises every registered sprite at `pixelsPerUnit` onto pages of at most maxPage pixels.
     // A sprite that fails to render is logged (once per file) and drawn as the placeholder.
@@ -35,6 +38,17 @@ class SpriteAtlas {
     // format it is a plain memory copy.
     bool Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
                Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN);
+    // The same, with the first frame in mind: the rasterising runs on worker threads (which end
+    // with it) while the caller goes on; until Land() puts the atlas in place, a sprite asked
+    // for through Want() is rasterised on its own.
+    bool BuildInBackground(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
+                           Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN);
+    // Puts a finished background build in place (every sprite's texture changes): true when it
+    // did. Never waits.
+    bool Land(SDL_Renderer* renderer);
+    bool building() const { return _pending != nullptr; }
+    // Makes sure `sprite` has a texture while a background build runs (no-op otherwise).
+    void Want(SDL_Renderer* renderer, int sprite);
     // The sprite's region; the placeholder's for kMissing, unknown or failed sprites.
     const Region& Get(int sprite) const;
     float pixelsPerUnit() const { return _pixelsPerUnit; }
@@ -56,7 +70,13 @@ class SpriteAtlas {
     int sizedCount() const { return static_cast<int>(_sized.size()); }
 
   private:
+    struct PendingBuild;
     bool MakePlaceholder(SDL_Renderer* renderer);
+    // Starts a build: the old textures released, the placeholder made.
+    bool Begin(SDL_Renderer* renderer, float pixelsPerUnit);
+    // The pages and solo textures from rasterised jobs, each raster freed as it lands.
+    bool Upload(SDL_Renderer* renderer, std::vector<RasterJob>& jobs, int maxPage,
+                Uint32 solidFormat);
     void ReleaseSized();
 
     struct SizedRaster {
@@ -72,6 +92,8 @@ class SpriteAtlas {
     std::vector<SDL_Texture*> _pages;
     std::vector<SDL_Texture*> _solo;  // the large opaque sprites' own textures
     std::vector<Region> _regions;     // by sprite id
+    std::unique_ptr<PendingBuild> _pending;
+    std::vector<SDL_Texture*> _early;  // sprites drawn before a background build landed
     Region _placeholder;
     float _pixelsPerUnit = 0;
     std::set<std::string> _reported;  // kept across rebuilds: a broken file is logged once

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "engine/Log.h"
 #include "platform/sdl/SdlAudio.h"
@@ -511,6 +513,36 @@ TEST_P(SdlPlatformTest, APartialFrameShowsWhatAWholeFrameWould) {
     platform::RgbaImage saved;
     ASSERT_TRUE(platform::LoadPng(path, saved));
     EXPECT_LE(MaxDifference(saved, wholeB), 1);
+}
+
+// The game's first frames come before its atlas: each sprite they draw is rasterised on its
+// own, and the picture must not change when the atlas lands in their place.
+TEST_P(SdlPlatformTest, FramesBeforeTheBackgroundAtlasLandsShowTheSamePicture) {
+    // The pictures of a platform that waited for its atlas: its first frame, and a frame once
+    // the sprites at rest have their drawn-size rasters.
+    const DrawList frame = TwoFrames().a;
+    const auto first = Render(frame);
+    WarmUp({frame});
+    const auto warm = Render(frame);
+
+    platform.reset();
+    engine::LogCapture log;
+    platform::SdlOptions options;
+    options.renderer = GetParam();
+    options.rasterInBackground = true;
+    platform = platform::SdlPlatform::Create(options);
+    ASSERT_TRUE(platform);
+    EXPECT_LE(MaxDifference(Render(frame), first), 1);
+    for (int i = 0; i < 500 && platform->startupStats().atlasPages == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform->Present(frame);
+    }
+    ASSERT_GT(platform->startupStats().atlasPages, 0) << "the atlas never landed";
+    WarmUp({frame});
+    EXPECT_LE(MaxDifference(Render(frame), warm), 1);
+    size_t reports = 0;
+    for (const auto& m : log.Messages()) reports += m.text.find("broken.svg") != std::string::npos;
+    EXPECT_EQ(reports, 1u) << "the atlas reports a broken file once, when it lands";
 }
 
 TEST_P(SdlPlatformTest, AFrameThatMovesTooMuchIsDrawnWhole) {
