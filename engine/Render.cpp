@@ -1,8 +1,8 @@
 #include "engine/Render.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "engine/Files.h"
 #include "engine/Input.h"
@@ -28,10 +28,27 @@ Vector2 ReadSvgSize(const std::string& path) {
     const auto start = text->find("<svg");
     if (start == std::string::npos) return {};
     const std::string head = text->substr(start, text->find('>', start) - start);
-    auto attribute = [&](const char* name) {
-        std::smatch m;
-        std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
-        return std::regex_search(head, m, re) ? std::stof(m[1]) : 0.f;
+    // `name="digits"` after white space (so that stroke-width is not taken for width), found by
+    // plain scanning: start-up reads the head of every sprite, and building a regular expression
+    // for each attribute of each file took tens of milliseconds before the first frame.
+    auto attribute = [&](const std::string& name) {
+        auto space = [&](size_t i) {
+            return i < head.size() && std::isspace(static_cast<unsigned char>(head[i]));
+        };
+        for (size_t at = head.find(name); at != std::string::npos; at = head.find(name, at + 1)) {
+            if (at == 0 || !space(at - 1)) continue;
+            size_t i = at + name.size();
+            while (space(i)) ++i;
+            if (i >= head.size() || head[i++] != '=') continue;
+            while (space(i)) ++i;
+            if (i >= head.size() || head[i++] != '"') continue;
+            size_t end = i;
+            while (end < head.size() &&
+                   (std::isdigit(static_cast<unsigned char>(head[end])) || head[end] == '.'))
+                ++end;
+            if (end > i) return std::stof(head.substr(i, end - i));
+        }
+        return 0.f;
     };
     return {attribute("width"), attribute("height")};
 }
