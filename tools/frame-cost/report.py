@@ -120,7 +120,7 @@ w("| play, game + X server (%% of a core) | 3.4 + 0.5 | 0.3 + 0.5 | 2.4 + 0.8 | 
 w("| win popup at rest, game (%% of a core) | | | 17.7-18.6 | %.1f | |" % pct("win-popup", "game_cpu_ms"))
 w("| victory's busiest half second (%% of a core; ours: 29 shots thrown up under the confetti) | | | 8.3-8.9 | %.1f | |" % victory_busy_pct)
 w("| peak memory (MiB) | | 17 | 51 | %.0f | %.1f |" % (peak_mib, peak_mib / 17))
-w("| memory after window resizes (MiB) | | | 287 after 2,900 | +%.0f after 500 | |" % resize_growth)
+w("| memory after window resizes (MiB) | | | 287 after 2,900 | %+.0f after 500 | |" % resize_growth)
 w("| threads in play | | | 17 | %d | |" % thread_count)
 w("| frames per second | 50 | 50 | 60 | 60 | |")
 w("")
