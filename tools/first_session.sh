@@ -22,47 +22,12 @@ for tool in xdotool import; do
 done
 [ -x "$game" ] && [ -x "$plan_tool" ] || { echo "first-session: build $build first" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+name=first-session
+display=:98
+. "$root/tools/xsession.sh"
 
-if [ -z "${DISPLAY:-}" ]; then
-    command -v Xvfb >/dev/null || { echo "first-session: no DISPLAY and no Xvfb" >&2; exit 2; }
-    DISPLAY=:98
-    Xvfb "$DISPLAY" -screen 0 480x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY
-    sleep 1
-fi
-
-step() { echo "first-session: $*"; }
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.05
-    xdotool mousedown 1
-    sleep 0.08
-    xdotool mouseup 1
-}
-# Waits until the window pixel at X Y is the green of the win popup's Next button.
-wait_green() {
-    tries=0
-    while [ "$tries" -lt "$3" ]; do
-        rgb=$(import -window "$window" -crop "1x1+$1+$2" +repage txt:- 2>/dev/null | tail -n 1 |
-              sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
-        set -- "$1" "$2" "$3" $rgb
-        if [ $# -eq 6 ] && [ "$5" -gt $(($4 + 60)) ] && [ "$5" -gt $(($6 + 60)) ]; then return 0; fi
-        set -- "$1" "$2" "$3"
-        tries=$((tries + 1))
-        sleep 0.25
-    done
-    return 1
-}
+# The green of the win popup's Next button.
+wait_green() { is_green_soon "$@"; }
 
 for level in $levels; do
     "$plan_tool" "$level" "$seed" >"$work/plan" ||

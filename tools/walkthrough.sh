@@ -20,24 +20,9 @@ for tool in xdotool import; do
 done
 [ -x "$game" ] && [ -x "$plan_tool" ] || { echo "walkthrough: build $build first (expected $game and $plan_tool)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-if [ -z "${DISPLAY:-}" ]; then
-    command -v Xvfb >/dev/null || { echo "walkthrough: no DISPLAY and no Xvfb" >&2; exit 2; }
-    DISPLAY=:97
-    Xvfb "$DISPLAY" -screen 0 480x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY
-    sleep 1
-fi
+name=walkthrough
+display=:97
+. "$root/tools/xsession.sh"
 
 # The bot plans level 1's taps from the seed the game is started with.
 "$plan_tool" 1 "$seed" >"$work/plan" || { echo "walkthrough: the plan for level 1 does not win" >&2; exit 1; }
@@ -47,31 +32,8 @@ SDL_AUDIODRIVER=dummy "$game" --data-dir "$work/data" --seed "$seed" --renderer 
 game_pid=$!
 window=$(xdotool search --sync --name "Lantern Rescue" | head -n 1)
 
-step() { echo "walkthrough: $*"; }
-# A click at window pixels (origin top left), pressed and released like a finger tap.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.05
-    xdotool mousedown 1
-    sleep 0.08
-    xdotool mouseup 1
-}
 shot() { import -window "$window" "$out/$1"; step "screenshot $1"; }
-# Waits until the window pixel at X Y is the green of a play or next button (a popup is up).
-wait_green() {
-    tries=0
-    while [ "$tries" -lt "$3" ]; do
-        rgb=$(import -window "$window" -crop "1x1+$1+$2" +repage txt:- 2>/dev/null | tail -n 1 |
-              sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
-        set -- "$1" "$2" "$3" $rgb
-        if [ $# -eq 6 ] && [ "$5" -gt $(($4 + 60)) ] && [ "$5" -gt $(($6 + 60)) ]; then return 0; fi
-        set -- "$1" "$2" "$3"
-        tries=$((tries + 1))
-        sleep 0.25
-    done
-    echo "walkthrough: no green button at $1 $2" >&2
-    exit 1
-}
+wait_green() { is_green_soon "$@" || { echo "walkthrough: no green button at $1 $2" >&2; exit 1; }; }
 
 sleep 1.2; shot scene-start.png
 sleep 3.6; shot scene-home.png
