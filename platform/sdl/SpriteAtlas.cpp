@@ -228,11 +228,24 @@ void SpriteAtlas::Want(SDL_Renderer* renderer, int sprite) {
     Raster raster;
     std::string error;
     if (!RasterizeSvg(job.path, job.size.w, job.size.h, raster, error)) return;
-    SDL_Texture* t = UploadPage(renderer, raster.argb, job.size.w, job.size.h);
+    // With the atlas pages' clear border around it: a turned sprite samples its edge pixels
+    // against that border, and a texture of its own would wrap to the opposite edge instead.
+    const int w = job.size.w, h = job.size.h, pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+    std::vector<uint32_t> padded(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(raster.argb.begin() + static_cast<long>(y) * w, w,
+                    padded.begin() + static_cast<long>(y + kPadding) * pw + kPadding);
+    SDL_Texture* t = UploadPage(renderer, padded, pw, ph);
     if (!t) return;
     _early.push_back(t);
-    _regions[static_cast<size_t>(sprite)] = {
-        t, 0, 0, 1, 1, {0, 0, job.size.w, job.size.h}, AllOpaque(raster.argb)};
+    const float fw = static_cast<float>(pw), fh = static_cast<float>(ph);
+    _regions[static_cast<size_t>(sprite)] = {t,
+                                             kPadding / fw,
+                                             kPadding / fh,
+                                             (kPadding + w) / fw,
+                                             (kPadding + h) / fh,
+                                             {kPadding, kPadding, w, h},
+                                             AllOpaque(raster.argb)};
 }
 
 bool SpriteAtlas::Upload(SDL_Renderer* renderer, std::vector<RasterJob>& jobs, int maxPage,
