@@ -341,7 +341,8 @@ void SpriteAtlas::AskSized(SDL_Renderer* renderer, int sprite, int w, int h) {
     ++_rasterisedThisFrame;
     Raster raster;
     std::string error;
-    if (!RasterizeSvg(engine::Sprites::Path(sprite), w, h, raster, error)) return;
+    const SDL_Rect& own = _regions[static_cast<size_t>(sprite)].pixels;
+    if (!RasterizeSvg(engine::Sprites::Path(sprite), w, h, raster, error, own.w, own.h)) return;
     SDL_Texture* t = UploadPage(renderer, raster.argb, w, h);
     if (!t) return;
     _sized[key] = {{t, 0, 0, 1, 1, {0, 0, w, h}, AllOpaque(raster.argb)}, _frame};

@@ -30,7 +30,8 @@ uint32_t Unpremultiply(uint32_t p) {
 
 }  // namespace
 
-bool RasterizeSvg(const std::string& path, int w, int h, Raster& out, std::string& error) {
+bool RasterizeSvg(const std::string& path, int w, int h, Raster& out, std::string& error,
+                  int layoutW, int layoutH) {
     GError* err = nullptr;
     std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_file(path.c_str(), &err));
     if (!handle) {
@@ -43,7 +44,9 @@ bool RasterizeSvg(const std::string& path, int w, int h, Raster& out, std::strin
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(out.argb.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
     cairo_t* cr = cairo_create(surface);
-    const RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    const double lw = layoutW > 0 ? layoutW : w, lh = layoutH > 0 ? layoutH : h;
+    cairo_scale(cr, w / lw, h / lh);
+    const RsvgRectangle viewport{0, 0, lw, lh};
     const bool ok = rsvg_handle_render_document(handle.get(), cr, &viewport, &err);
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -249,6 +249,14 @@ TEST_P(SdlPlatformTest, MirroredScaledAndRotatedItemsShowTheRightPartOfTheArt) {
                  {{165, 400, kRed}, {315, 400, kGreen}, {155, 400, kBlue}, {325, 400, kBlue}},
                  "doubled");
 
+    // Stretched wider than tall and left at rest: the software renderer's raster of the drawn
+    // size is the art stretched too, not the art fitted into that size with its aspect kept.
+    DrawItem wide = Sprite("red_green", 0, 0);
+    wide.m[0] = 2;
+    WarmUp({Scene({wide})});
+    ExpectPixels(Scene({wide}), {{165, 400, kRed}, {315, 400, kGreen}, {155, 400, kBlue}},
+                 "stretched at rest");
+
     DrawItem halfTurn = Sprite("red_green", 0, 0);
     halfTurn.m[0] = halfTurn.m[3] = std::cos(3.14159265f);
     halfTurn.m[1] = std::sin(3.14159265f), halfTurn.m[2] = -halfTurn.m[1];
