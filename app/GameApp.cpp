@@ -15,8 +15,8 @@
 #include "engine/World.h"
 #include "persistence/PlayerPrefs.h"
 #include "persistence/WinRecord.h"
+#include "platform/PlatformModule.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/SdlPlatform.h"
 #include "scenes/SceneRegistry.h"
 
 namespace fs = std::filesystem;
@@ -128,15 +128,16 @@ int RunGameApp(const AppOptions& options) {
                          "headless demo instead.\n";
         } else {
             engine::LogCapture startup;
-            platform::SdlOptions window;
+            platform::WindowRequest window;
+            window.renderer = options.renderer.c_str();
             window.rememberPlace = true;
             window.rasterInBackground = true;
-            window.renderer = platform::ParseRendererChoice(options.renderer)
-                                  .value_or(platform::RendererChoice::Auto);
-            auto sdl = platform::SdlPlatform::Create(window);
-            if (sdl) return RunIn(*sdl, options);
-            // The backend logged why; without the game's font there is no game to show.
-            if (startup.Contains("font")) {
+            platform::OpenedWindow opened = platform::OpenWindow(window);
+            if (opened.window) return RunIn(*opened.window, options);
+            if (!opened.problem.empty()) {
+                std::cerr << "lantern-rescue: " << opened.problem << "\n";
+            } else if (startup.Contains("font")) {
+                // The backend logged why; without the game's font there is no game to show.
                 std::cerr << "lantern-rescue: cannot start without the game's font\n";
                 return 4;
             }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/data/TempFolder.h"
 
@@ -116,4 +117,72 @@ TEST(CommandLine, ABinaryStartedFromPathFindsTheAssetsOfItsPrefix) {
     EXPECT_NE(o.output.find("under " + (prefix / "share/lantern-rescue/assets") + ":"),
               std::string::npos)
         << o.output;
+}
+
+// The window is a module that the binary finds only from its own folder: beside it, or in the
+// installed library folder of its prefix. Missing or broken, it gets one line naming the path and
+// the game plays its headless demo; a headless run never opens it at all.
+TEST(CommandLine, TheWindowModuleComesOnlyFromTheBinarysOwnFolders) {
+    namespace fs = std::filesystem;
+    enum class Module { Installed, None, Broken };
+    struct Case {
+        const char* name;
+        Module module;
+        const char* arguments;
+        std::vector<std::string> says;  // "{prefix}" stands for the binary's prefix
+        std::string saysNot;
+    };
+    const std::string window = "--frames 3 --renderer software";
+    const Case cases[] = {
+        {"installed under lib/lantern-rescue",
+         Module::Installed,
+         window.c_str(),
+         {"Ran 3 ticks; scene \"StartScene\""},
+         "headless demo"},
+        // A folder on the library path holds a good module: the game does not take it.
+        {"missing",
+         Module::None,
+         window.c_str(),
+         {"no window module at {prefix}/bin/lantern-window.so or "
+          "{prefix}/lib/lantern-rescue/lantern-window.so (expected lantern-window.so",
+          "running the headless demo instead", "\"result\":\"win\""},
+         "Ran 3 ticks; scene"},
+        {"broken",
+         Module::Broken,
+         window.c_str(),
+         {"the window module {prefix}/bin/lantern-window.so cannot be loaded: ",
+          "running the headless demo instead", "\"result\":\"win\""},
+         "Ran 3 ticks; scene"},
+        {"broken, headless run",
+         Module::Broken,
+         "--headless --frames 3",
+         {"Ran 3 ticks headless"},
+         "window module"},
+    };
+    for (const Case& c : cases) {
+        TempFolder prefix, elsewhere;
+        fs::create_directories(prefix / "bin");
+        std::error_code ec;
+        fs::create_hard_link(LR_GAME_BINARY, prefix / "bin/lantern-rescue", ec);
+        if (ec) fs::copy_file(LR_GAME_BINARY, prefix / "bin/lantern-rescue");
+        fs::copy_file(LR_WINDOW_MODULE, elsewhere / "lantern-window.so");
+        if (c.module == Module::Installed) {
+            fs::create_directories(prefix / "lib/lantern-rescue");
+            fs::copy_file(LR_WINDOW_MODULE, prefix / "lib/lantern-rescue/lantern-window.so");
+        }
+        if (c.module == Module::Broken) prefix.Write("bin/lantern-window.so", "not a module\n");
+
+        const Outcome o = RunGameAs(prefix / "bin/lantern-rescue", c.arguments,
+                                    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                    "LD_LIBRARY_PATH=" +
+                                        elsewhere.Path());
+        EXPECT_EQ(o.exitCode, 0) << c.name << "\n" << o.output;
+        for (std::string says : c.says) {
+            for (auto at = says.find("{prefix}"); at != std::string::npos;
+                 at = says.find("{prefix}"))
+                says.replace(at, 8, prefix.Path());
+            EXPECT_NE(o.output.find(says), std::string::npos) << c.name << "\n" << o.output;
+        }
+        EXPECT_EQ(o.output.find(c.saysNot), std::string::npos) << c.name << "\n" << o.output;
+    }
 }
