@@ -67,21 +67,17 @@ int Sprites::LoadFolder(const std::string& folder) {
     std::sort(files.begin(), files.end());
     auto& t = Table();
     int added = 0;
+    // Names and paths only: each size is read from its file when it is first asked for (by the
+    // draw list or the atlas), so a headless run, which draws nothing, opens none of the files.
     for (auto& file : files) {
         const std::string name = file.stem().string();
-        Vector2 size = ReadSvgSize(file.string()) / kUnitsPerWorldUnit;
-        if (size.x <= 0 || size.y <= 0) {
-            Log::Warning("Sprite file " + file.string() +
-                         " has no width and height (expected <svg width=\"..\" height=\"..\">)");
-            size = {0.5f, 0.5f};
-        }
         auto it = t.byName.find(name);
         if (it != t.byName.end()) {
-            t.entries[static_cast<size_t>(it->second)] = {name, file.string(), size};
+            t.entries[static_cast<size_t>(it->second)] = {name, file.string(), {}};
             continue;
         }
         t.byName[name] = static_cast<int>(t.entries.size());
-        t.entries.push_back({name, file.string(), size});
+        t.entries.push_back({name, file.string(), {}});
         ++added;
     }
     return added;
@@ -119,9 +115,18 @@ const std::string& Sprites::Path(int id) {
 
 Vector2 Sprites::Size(int id) {
     auto& t = Table();
-    return id >= 0 && id < static_cast<int>(t.entries.size())
-               ? t.entries[static_cast<size_t>(id)].size
-               : Vector2{0.5f, 0.5f};
+    if (id < 0 || id >= static_cast<int>(t.entries.size())) return {0.5f, 0.5f};
+    SpriteEntry& entry = t.entries[static_cast<size_t>(id)];
+    if (!entry.sized) {
+        entry.size = ReadSvgSize(entry.path) / kUnitsPerWorldUnit;
+        if (entry.size.x <= 0 || entry.size.y <= 0) {
+            Log::Warning("Sprite file " + entry.path +
+                         " has no width and height (expected <svg width=\"..\" height=\"..\">)");
+            entry.size = {0.5f, 0.5f};
+        }
+        entry.sized = true;
+    }
+    return entry.size;
 }
 
 int Sprites::Count() {

@@ -30,7 +30,9 @@ class Sprites {
     static bool Exists(const std::string& name);
     static const std::string& Name(int id);
     static const std::string& Path(int id);
-    static Vector2 Size(int id);  // world units; (0.5, 0.5) for the missing sprite
+    // World units; (0.5, 0.5) for the missing sprite. Read from the file on the first call, on
+    // the main thread, where sprites are registered.
+    static Vector2 Size(int id);
     static int Count();
     static void Clear();
 };

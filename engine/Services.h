@@ -44,6 +44,7 @@ struct SpriteEntry {
     std::string name;
     std::string path;
     Vector2 size;
+    bool sized = false;  // size read from the file yet (on first use: headless runs never do)
 };
 
 struct SpriteTable {

@@ -3,11 +3,8 @@
 // away, and without a scope the keys stay with the game.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/Focus.h"
 #include "engine/Render.h"
@@ -17,19 +14,9 @@ using namespace engine;
 
 namespace {
 
-// The ring's pieces of art alone (the whole folder takes a while to read).
+// The ring's pieces of art (registering the folder lists it; a size is read when first asked for).
 void LoadRingArt() {
-    namespace fs = std::filesystem;
-    if (Sprites::Exists("focus_ring_corner")) return;
-    const fs::path dir = fs::temp_directory_path() / ("lr_focus_art_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    for (const char* name :
-         {"focus_ring_corner.svg", "focus_ring_corner_bottom.svg", "focus_ring_edge.svg",
-          "focus_ring_edge_bottom.svg", "focus_ring_side.svg"})
-        fs::copy_file(fs::path(LR_SOURCE_DIR "/assets/art") / name, dir / name,
-                      fs::copy_options::overwrite_existing);
-    Sprites::LoadFolder(dir.string());
-    fs::remove_all(dir);
+    if (!Sprites::Exists("focus_ring_corner")) Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
 }
 
 // A menu of buttons laid out like the home screen: two stacked wide ones over a row of two.
