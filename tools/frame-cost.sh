@@ -41,9 +41,18 @@ while [ "$i" -le "$runs" ]; do
     echo "frame-cost: run $i of $runs"
     LR_LAUNCH_NS=$(date +%s%N) "$tool" "$root/tools/frame-cost/phases.txt" --xserver-pid "$xvfb_pid" \
         >"$work/run-$i.jsonl" 2>"$work/run-$i.err" || { cat "$work/run-$i.err" >&2; exit 1; }
-    # The headless autoplay of a whole level, process and all: its ticks over its CPU time.
-    /usr/bin/time -f '%e %U %S' -o "$work/autoplay-$i.time" "$game" play --level 1 --autoplay \
-        --headless --seed "$i" >"$work/autoplay-$i.json"
+    # The headless autoplay of a whole level, process and all: its ticks over its CPU time, in
+    # microseconds from wait4 (/usr/bin/time counts in 10 ms steps, about a whole run).
+    python3 -c 'import os, sys, time
+start = time.monotonic()
+pid = os.fork()
+if pid == 0:
+    os.execv(sys.argv[2], sys.argv[2:])
+_, status, use = os.wait4(pid, 0)
+with open(sys.argv[1], "w") as out:
+    out.write("%.6f %.6f %.6f\n" % (time.monotonic() - start, use.ru_utime, use.ru_stime))
+sys.exit(os.waitstatus_to_exitcode(status))' "$work/autoplay-$i.time" \
+        "$game" play --level 1 --autoplay --headless --seed "$i" >"$work/autoplay-$i.json"
     echo "load after run $i: $(load)" >>"$work/load"
     i=$((i + 1))
 done
