@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
         const double cpu = ThreadCpu("SDLAudio") - cpuBefore;
         const auto stats = audio.mixStats();
         std::printf(
-            "audio thread: %.3f s CPU over %.1f s (%.2f%% of one core); limiter %.3f s; "
+            "audio thread: %.3f s CPU over %.1f s (%.2f%% of one core); "
             "sum peak before the limiter %.3f, frames limited %lld\n",
-            cpu, wall, 100 * cpu / wall, stats.limiterSeconds, static_cast<double>(stats.inputPeak),
+            cpu, wall, 100 * cpu / wall, static_cast<double>(stats.inputPeak),
             static_cast<long long>(stats.limitedFrames));
     }
     Utilities::PlayerPrefs::Unload();
@@ -137,12 +137,18 @@ int main(int argc, char** argv) {
                   << " (expected SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" << recording << ")\n";
         return 1;
     }
-    std::vector<float> mix(raw->size() / sizeof(float));
-    std::memcpy(mix.data(), raw->data(), mix.size() * sizeof(float));
+    // 16-bit stereo at the device's rate, as it mixes.
+    std::vector<float> mix(raw->size() / sizeof(int16_t));
+    for (size_t i = 0; i < mix.size(); ++i) {
+        int16_t s;
+        std::memcpy(&s, raw->data() + i * sizeof s, sizeof s);
+        mix[i] = s / 32768.f;
+    }
     auto peakIn = [&mix](double from, double to) {
         float peak = 0;
-        const auto a = static_cast<size_t>(std::max(0.0, from) * 44100) * 2;
-        const auto b = std::min(mix.size(), static_cast<size_t>(to * 44100) * 2);
+        const auto a = static_cast<size_t>(std::max(0.0, from) * platform::SdlAudio::kRate) * 2;
+        const auto b =
+            std::min(mix.size(), static_cast<size_t>(to * platform::SdlAudio::kRate) * 2);
         for (size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(mix[i]));
         return peak;
     };
@@ -151,7 +157,7 @@ int main(int argc, char** argv) {
         std::printf("| %s | %lld | %.2f | %.3f |\n", h.clip.c_str(), static_cast<long long>(h.tick),
                     h.at, static_cast<double>(peakIn(h.at, h.at + 0.15)));
     int clipped = 0;
-    for (float s : mix) clipped += std::abs(s) >= 1.f;
+    for (float s : mix) clipped += std::abs(s) >= 32767.f / 32768;
     int effectsWhileOff = 0;
     for (const auto& h : heard)
         if (h.tick >= sfxOff && h.tick < sfxOn && h.clip.find("music") == std::string::npos)
@@ -160,8 +166,9 @@ int main(int argc, char** argv) {
         "recording %.1f s, peak %.3f, samples at full scale %d; effects started with sound "
         "off %d; peak with music alone %.3f, with both off %.5f, with effects alone "
         "%.3f\n",
-        static_cast<double>(mix.size()) / 2 / 44100, static_cast<double>(peakIn(0, 1e9)), clipped,
-        effectsWhileOff, static_cast<double>(peakIn(offFrom + 0.3, musicOffFrom)),
+        static_cast<double>(mix.size()) / 2 / platform::SdlAudio::kRate,
+        static_cast<double>(peakIn(0, 1e9)), clipped, effectsWhileOff,
+        static_cast<double>(peakIn(offFrom + 0.3, musicOffFrom)),
         static_cast<double>(peakIn(musicOffFrom + 0.05, offTo)),
         static_cast<double>(peakIn(offTo, musicOffTo)));
     return clipped == 0 && effectsWhileOff == 0 ? 0 : 1;

@@ -1,23 +1,17 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/Log.h"
+#include "platform/sdl/SdlAudioDecode.h"
 
 namespace platform {
 namespace {
-
-int MixerVolume(float v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
-}
 
 // Whether this machine has anything a sound driver could open: a sound server's socket or a
 // playback device. Without one, SDL's ALSA driver prints a screenful of library errors to the
@@ -37,44 +31,46 @@ bool HasSoundOutput() {
     return false;
 }
 
+// The device's lock for one scope: the mixer is not touched while its thread mixes.
+class DeviceLock {
+  public:
+    explicit DeviceLock(uint32_t device) : _device(device) { SDL_LockAudioDevice(_device); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(_device); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+  private:
+    uint32_t _device;
+};
+
 }  // namespace
 
-void PeakLimiter::Process(float* samples, int frames, int channels, int rate) {
-    const float recover = 1 - std::exp(-1.f / (releaseSeconds * static_cast<float>(rate)));
-    for (int f = 0; f < frames; ++f) {
-        float* frame = samples + static_cast<ptrdiff_t>(f) * channels;
-        float peak = 0;
-        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::abs(frame[c]));
-        inputPeak = std::max(inputPeak, peak);
-        _gain += (1 - _gain) * recover;
-        if (peak * _gain > threshold) {
-            _gain = threshold / peak;
-            ++limitedFrames;
-        }
-        for (int c = 0; c < channels; ++c) frame[c] *= _gain;
-        outputPeak = std::max(outputPeak, peak * _gain);
-    }
-}
-
 SdlAudio::~SdlAudio() {
-    if (!_open) return;
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    for (auto& [clip, chunk] : _chunks) Mix_FreeChunk(chunk);
-    for (auto& [clip, music] : _music) Mix_FreeMusic(music);
-    Mix_CloseAudio();
+    if (!_device) return;
+    SDL_CloseAudioDevice(_device);  // waits for the device's thread
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::TryOpen() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    // Floating-point mixing keeps the sum of many sounds whole until the limiter has turned it
-    // down; SDL converts to whatever the sound card takes.
-    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = Fill;
+    want.userdata = this;
+    // The mixer takes any rate and channel count; SDL converts only the sample format, if the
+    // card wants another.
+    _device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!_device) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    _rate = have.freq;
+    _channels = have.channels;
     return true;
 }
 
@@ -84,7 +80,7 @@ bool SdlAudio::Open() {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     if (!TryOpen()) {
-        const std::string why = Mix_GetError();
+        const std::string why = SDL_GetError();
         if (std::getenv("SDL_AUDIODRIVER")) {
             engine::Log::Error("Couldn't open audio device with SDL_AUDIODRIVER=" +
                                std::string(std::getenv("SDL_AUDIODRIVER")) + " (" + why +
@@ -96,99 +92,75 @@ bool SdlAudio::Open() {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (!TryOpen()) {
             engine::Log::Error(std::string("Couldn't open the dummy audio driver (") +
-                               Mix_GetError() + "); playing no sound");
+                               SDL_GetError() + "); playing no sound");
             return false;
         }
     }
-    _open = true;
     _driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
-    Mix_QuerySpec(&_frequency, &_format, &_channels);
-    Mix_AllocateChannels(kChannels);
-    Mix_SetPostMix(PostMix, this);
+    _mixer = std::make_unique<VoiceMixer>(_rate);
+    SDL_PauseAudioDevice(_device, 0);  // a device opens paused
     return true;
 }
 
-void SdlAudio::PostMix(void* self, uint8_t* stream, int bytes) {
+void SdlAudio::Fill(void* self, uint8_t* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
-    if (audio->_muted) {
-        std::fill_n(stream, bytes, uint8_t{0});  // silence, in the float samples the mixer runs in
-        return;
-    }
-    if (audio->_format != AUDIO_F32SYS || audio->_channels <= 0) return;
-    const auto begin = std::chrono::steady_clock::now();
-    const int frames = bytes / static_cast<int>(sizeof(float)) / audio->_channels;
-    PeakLimiter& l = audio->_limiter;
-    l.Process(reinterpret_cast<float*>(stream), frames, audio->_channels, audio->_frequency);
-    audio->_inputPeak = l.inputPeak;
-    audio->_outputPeak = l.outputPeak;
-    audio->_limitedFrames = l.limitedFrames;
+    const int frames = bytes / static_cast<int>(sizeof(int16_t)) / audio->_channels;
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    audio->_mixer->Mix(out, frames, audio->_channels);
+    if (audio->_muted) std::fill_n(stream, bytes, uint8_t{0});
     audio->_mixedFrames += frames;
-    audio->_limiterNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now() - begin)
-                                .count();
 }
 
 SdlAudio::MixStats SdlAudio::mixStats() const {
     MixStats s;
-    s.inputPeak = _inputPeak;
-    s.outputPeak = _outputPeak;
-    s.limitedFrames = _limitedFrames;
-    s.limiterSeconds = static_cast<double>(_limiterNanos) * 1e-9;
-    s.playedSeconds = _frequency > 0 ? static_cast<double>(_mixedFrames) / _frequency : 0;
+    if (!_device) return s;
+    {
+        DeviceLock lock(_device);
+        const PeakLimiter& l = _mixer->limiter();
+        s.inputPeak = l.inputPeak();
+        s.outputPeak = l.outputPeak();
+        s.limitedFrames = l.limitedFrames();
+    }
+    s.playedSeconds = static_cast<double>(_mixedFrames) / _rate;
     return s;
 }
 
-Mix_Chunk* SdlAudio::Chunk(int clip) {
-    if (auto it = _chunks.find(clip); it != _chunks.end()) return it->second;
-    const engine::AudioClipData* data = engine::AudioClips::Get(clip);
-    if (!data) return nullptr;
-    if (data->samples.empty()) {
-        // A file clip: the mixer decodes it and converts it to the device's format. A file that
-        // does not load is reported once and stays silent.
-        Mix_Chunk* chunk = data->path.empty() ? nullptr : Mix_LoadWAV(data->path.c_str());
-        if (!chunk && !data->path.empty())
-            engine::Log::Warning("Sound file " + data->path + " does not load (" + Mix_GetError() +
-                                 "); expected Ogg Vorbis or WAV");
-        _chunks[clip] = chunk;
-        return chunk;
-    }
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, data->sampleRate, _format,
-                          static_cast<Uint8>(_channels), _frequency) < 0)
-        return nullptr;
-    const auto bytes = static_cast<int>(data->samples.size() * sizeof(float));
-    cvt.len = bytes;
-    cvt.buf = static_cast<Uint8*>(
-        SDL_malloc(static_cast<size_t>(bytes) * static_cast<size_t>(std::max(1, cvt.len_mult))));
-    if (!cvt.buf) return nullptr;
-    SDL_memcpy(cvt.buf, data->samples.data(), static_cast<size_t>(bytes));
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        SDL_free(cvt.buf);
-        return nullptr;
-    }
-    // The chunk owns the converted buffer: Mix_FreeChunk frees both.
-    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
-    if (!chunk) {
-        SDL_free(cvt.buf);
-        return nullptr;
-    }
-    chunk->allocated = 1;
-    chunk->abuf = cvt.buf;
-    chunk->alen = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : bytes);
-    chunk->volume = MIX_MAX_VOLUME;
-    _chunks[clip] = chunk;
-    return chunk;
+size_t SdlAudio::decodedBytes() const {
+    size_t bytes = 0;
+    for (const auto& [id, clip] : _clips)
+        if (clip) bytes += clip->samples.size() * sizeof(int16_t);
+    return bytes;
 }
 
-Mix_Music* SdlAudio::Music(int clip) {
-    if (auto it = _music.find(clip); it != _music.end()) return it->second;
+const PcmClip* SdlAudio::Clip(int clip) {
+    if (auto it = _clips.find(clip); it != _clips.end()) return it->second.get();
     const engine::AudioClipData* data = engine::AudioClips::Get(clip);
-    Mix_Music* music = Mix_LoadMUS(data->path.c_str());
-    if (!music)
-        engine::Log::Warning("Music file " + data->path + " does not load (" + Mix_GetError() +
+    if (!data) return nullptr;
+    std::unique_ptr<PcmClip> decoded;
+    if (!data->samples.empty()) {
+        decoded = ClipFromFloats(data->samples, data->sampleRate);
+    } else if (!data->path.empty()) {
+        // A file that does not load is reported once and stays silent.
+        std::string problem;
+        decoded = DecodeClip(data->path, data->seconds, problem);
+        if (!decoded)
+            engine::Log::Warning("Sound file " + data->path + " does not load (" + problem +
+                                 "); expected Ogg Vorbis or WAV");
+    }
+    return (_clips[clip] = std::move(decoded)).get();
+}
+
+std::unique_ptr<PcmStream> SdlAudio::Stream(int clip) {
+    if (_badStreams.count(clip)) return nullptr;
+    const engine::AudioClipData* data = engine::AudioClips::Get(clip);
+    std::string problem;
+    auto stream = OpenStream(data->path, data->seconds, problem);
+    if (!stream) {
+        engine::Log::Warning("Music file " + data->path + " does not load (" + problem +
                              "); expected Ogg Vorbis");
-    _music[clip] = music;
-    return music;
+        _badStreams.insert(clip);
+    }
+    return stream;
 }
 
 bool SdlAudio::Streams(const engine::AudioCommand& c) const {
@@ -197,104 +169,45 @@ bool SdlAudio::Streams(const engine::AudioCommand& c) const {
            data->seconds >= kStreamSeconds;
 }
 
-void SdlAudio::PlayMusic(const engine::AudioCommand& c) {
-    Mix_Music* music = Music(c.clip);
-    if (!music || Mix_PlayMusic(music, -1) != 0) return;
-    _musicVoice = c.voice;
-    _musicVolume = c.volume;
-    Mix_VolumeMusic(MixerVolume(_musicVolume * _masterVolume));
-}
-
-void SdlAudio::CapVoicesOf(int clip) {
-    int playing = 0, oldest = -1;
-    for (int ch = 0; ch < kChannels; ++ch) {
-        if (_channelClip[static_cast<size_t>(ch)] != clip || !Mix_Playing(ch)) continue;
-        ++playing;
-        if (oldest < 0 ||
-            _channelStart[static_cast<size_t>(ch)] < _channelStart[static_cast<size_t>(oldest)])
-            oldest = ch;
-    }
-    // A short fade, not a cut: the oldest is in its tail by now.
-    if (playing >= kVoicesPerClip) {
-        Mix_FadeOutChannel(oldest, 15);
-        _channelClip[static_cast<size_t>(oldest)] = -1;
-    }
-}
-
-void SdlAudio::Play(const engine::AudioCommand& c) {
-    Stop(c.voice);  // a voice plays one sound at a time
-    if (Streams(c)) return PlayMusic(c);
-    Mix_Chunk* chunk = Chunk(c.clip);
-    if (!chunk) return;
-    CapVoicesOf(c.clip);
-    const int channel = Mix_PlayChannel(-1, chunk, c.loop ? -1 : 0);
-    if (channel < 0 || channel >= kChannels) return;  // every channel busy: the sound is dropped
-    Mix_Volume(channel, MixerVolume(c.volume));
-    _channelVoice[static_cast<size_t>(channel)] = c.voice;
-    _channelClip[static_cast<size_t>(channel)] = c.clip;
-    _channelStart[static_cast<size_t>(channel)] = ++_starts;
-    _voiceChannel[c.voice] = channel;
-}
-
-void SdlAudio::Pause(int voice, bool pause) {
-    if (voice == _musicVoice) {
-        if (pause)
-            Mix_PauseMusic();
-        else
-            Mix_ResumeMusic();
-        return;
-    }
-    auto it = _voiceChannel.find(voice);
-    if (it == _voiceChannel.end() || _channelVoice[static_cast<size_t>(it->second)] != voice)
-        return;
-    if (pause)
-        Mix_Pause(it->second);
-    else
-        Mix_Resume(it->second);
-}
-
-void SdlAudio::Stop(int voice) {
-    if (voice == _musicVoice) {
-        Mix_HaltMusic();
-        _musicVoice = -1;
-        return;
-    }
-    auto it = _voiceChannel.find(voice);
-    if (it == _voiceChannel.end()) return;
-    // The channel may since have finished and been taken by another voice.
-    if (_channelVoice[static_cast<size_t>(it->second)] == voice) {
-        Mix_HaltChannel(it->second);
-        _channelVoice[static_cast<size_t>(it->second)] = -1;
-    }
-    _voiceChannel.erase(it);
-}
-
 bool SdlAudio::VoicePlaying(int voice) const {
-    if (_open && voice == _musicVoice) return Mix_PlayingMusic() && !Mix_PausedMusic();
-    auto it = _voiceChannel.find(voice);
-    return _open && it != _voiceChannel.end() &&
-           _channelVoice[static_cast<size_t>(it->second)] == voice && Mix_Playing(it->second);
+    if (!_device) return false;
+    DeviceLock lock(_device);
+    return _mixer->Playing(voice);
 }
 
 void SdlAudio::Submit(const std::vector<engine::AudioCommand>& commands) {
-    if (!_open) return;
-    for (const auto& c : commands) {
+    if (!_device) return;
+    // Files are read and decoded before the device is locked, so its thread never waits on them.
+    std::vector<const PcmClip*> clips(commands.size(), nullptr);
+    std::vector<std::unique_ptr<PcmStream>> streams(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto& c = commands[i];
+        if (c.kind != engine::AudioCommand::Kind::Play) continue;
+        if (Streams(c))
+            streams[i] = Stream(c.clip);
+        else
+            clips[i] = Clip(c.clip);
+    }
+    DeviceLock lock(_device);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto& c = commands[i];
         switch (c.kind) {
             case engine::AudioCommand::Kind::Play:
-                Play(c);
+                if (Streams(c))
+                    _mixer->PlayMusic(c.voice, std::move(streams[i]), c.volume);
+                else
+                    _mixer->Play(c.voice, c.clip, clips[i], c.volume, c.loop);
                 break;
             case engine::AudioCommand::Kind::Stop:
-                Stop(c.voice);
+                _mixer->Stop(c.voice);
                 break;
             case engine::AudioCommand::Kind::Pause:
             case engine::AudioCommand::Kind::Resume:
-                Pause(c.voice, c.kind == engine::AudioCommand::Kind::Pause);
+                _mixer->Pause(c.voice, c.kind == engine::AudioCommand::Kind::Pause);
                 break;
             // The listener's volume scales every voice; each voice keeps its own on top.
             case engine::AudioCommand::Kind::Volume:
-                _masterVolume = c.volume;
-                Mix_MasterVolume(MixerVolume(c.volume));
-                Mix_VolumeMusic(MixerVolume(_musicVolume * _masterVolume));
+                _mixer->SetMasterVolume(c.volume);
                 break;
         }
     }

@@ -1,6 +1,6 @@
 // The windowed backend: an SDL2 window that keeps the portrait game view letterboxed in any
 // size, sprites rasterised from the SVG art into atlas textures, text through SDL_ttf, sound
-// through SDL2_mixer, mouse and touch input in game-view pixels, the keyboard and game pads
+// through our mixer, mouse and touch input in game-view pixels, the keyboard and game pads
 // (SdlControls), and the window's desktop habits (WindowHabits): its kept place, fullscreen,
 // and pausing and muting while it is away.
 #pragma once
@@ -67,7 +67,7 @@ bool LoadPng(const std::string& path, RgbaImage& out);
 struct SdlStartupStats {
     double videoMs = 0;   // SDL, window and renderer
     double fontMs = 0;    // fontconfig and SDL_ttf
-    double audioMs = 0;   // SDL_mixer
+    double audioMs = 0;   // the sound device
     double rasterMs = 0;  // every sprite rasterised and uploaded
     int atlasPages = 0;
     std::string renderer;

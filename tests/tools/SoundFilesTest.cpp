@@ -82,23 +82,25 @@ TEST(SoundFilesTest, TheLimiterHoldsTwentyOverlappingPopsUnderFullScale) {
     const auto pop = synth::ReadOgg(kSounds + "/pop.ogg");
     ASSERT_TRUE(pop);
     constexpr int kFrames = synth::kRate / 2;
-    std::vector<float> stereo(2 * kFrames, 0.f);
+    std::vector<int32_t> sum(kFrames, 0);
     for (int p = 0; p < 20; ++p)
         for (size_t i = 0; i < pop->size(); ++i) {
             const size_t frame = static_cast<size_t>(p) * 40 + i;  // 2 ms apart
-            if (frame < kFrames) stereo[2 * frame] = stereo[2 * frame + 1] += (*pop)[i];
+            if (frame < kFrames) sum[frame] += static_cast<int32_t>((*pop)[i] * 32767);
         }
-    platform::PeakLimiter limiter;
-    limiter.Process(stereo.data(), kFrames, 2, synth::kRate);
-    EXPECT_GT(limiter.inputPeak, 1.f) << "the pile-up would clip without the limiter";
-    EXPECT_LE(limiter.outputPeak, limiter.threshold * 1.0001f);
+    std::vector<int16_t> stereo(2 * kFrames);
+    platform::PeakLimiter limiter(synth::kRate);
+    limiter.Process(sum.data(), stereo.data(), kFrames, 2);
+    EXPECT_GT(limiter.inputPeak(), 1.f) << "the pile-up would clip without the limiter";
+    EXPECT_LE(limiter.outputPeak(), limiter.threshold() * 1.0001f);
 
     // A single quiet sound passes untouched.
-    std::vector<float> quiet = {0.3f, -0.3f, 0.5f, -0.5f};
-    platform::PeakLimiter untouched;
-    untouched.Process(quiet.data(), 2, 2, synth::kRate);
-    EXPECT_EQ(quiet, (std::vector<float>{0.3f, -0.3f, 0.5f, -0.5f}));
-    EXPECT_EQ(untouched.limitedFrames, 0);
+    const std::vector<int32_t> quiet = {9830, -16384};
+    std::vector<int16_t> out(4);
+    platform::PeakLimiter untouched(synth::kRate);
+    untouched.Process(quiet.data(), out.data(), 2, 2);
+    EXPECT_EQ(out, (std::vector<int16_t>{9830, 9830, -16384, -16384}));
+    EXPECT_EQ(untouched.limitedFrames(), 0);
 }
 
 // Through SDL's disk driver: the device's own mix of a burst of pops over the music, as it
@@ -136,10 +138,10 @@ TEST(SoundFilesTest, TheDeviceMixOfABurstOfCuesOverMusicDoesNotClip) {
     const auto raw = engine::ReadWholeFile(out);
     ASSERT_TRUE(raw);
     ASSERT_GT(raw->size(), 44100u);
-    std::vector<float> samples(raw->size() / sizeof(float));
-    std::memcpy(samples.data(), raw->data(), samples.size() * sizeof(float));
+    std::vector<int16_t> samples(raw->size() / sizeof(int16_t));
+    std::memcpy(samples.data(), raw->data(), samples.size() * sizeof(int16_t));
     float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::abs(s));
+    for (int16_t s : samples) peak = std::max(peak, std::abs(s) / 32768.f);
     EXPECT_GT(peak, 0.2f) << "the burst is heard";
     EXPECT_LT(peak, 1.f) << "and no sample reaches full scale";
     EXPECT_GT(stats.inputPeak, 1.f) << "the sum went over full scale and the limiter caught it";
