@@ -1,7 +1,8 @@
 // One buffer of the sound device's mix, as its thread runs it: silence, the music alone (decoded
 // from its Ogg Vorbis file as it plays) and the music under a chain of pops. A buffer lasts
 // 23.2 ms (512 frames at 22.05 kHz), so 23 us a buffer is 0.1 % of a core; the thread in the game
-// spends more than this, with its caches cold after each sleep.
+// spends more than this, with its caches cold after each sleep. And the decoding of an effect the
+// first time it plays.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -61,5 +62,16 @@ void BM_MixMusicAndPops(benchmark::State& state) {
     MixMusic(state, "pop.ogg");
 }
 BENCHMARK(BM_MixMusicAndPops);
+
+// An effect decoded on its first play, on the main thread: the longest cue (2.7 s).
+void BM_DecodeLongestEffect(benchmark::State& state) {
+    std::string problem;
+    for (auto _ : state) {
+        auto clip = platform::DecodeClip(Sound("ready_go.ogg"), 0, problem);
+        if (!clip) return state.SkipWithError(problem.c_str());
+        benchmark::DoNotOptimize(clip->samples.data());
+    }
+}
+BENCHMARK(BM_DecodeLongestEffect)->Unit(benchmark::kMillisecond);
 
 }  // namespace
