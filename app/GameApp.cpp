@@ -131,7 +131,7 @@ int RunGameApp(const AppOptions& options) {
             platform::WindowRequest window;
             window.renderer = options.renderer.c_str();
             window.rememberPlace = true;
-            window.rasterInBackground = true;
+            window.rasterCache = true;
             platform::OpenedWindow opened = platform::OpenWindow(window);
             if (opened.window) return RunIn(*opened.window, options);
             if (!opened.problem.empty()) {

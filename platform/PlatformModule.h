@@ -16,7 +16,7 @@ namespace platform {
 struct WindowRequest {
     const char* renderer = "auto";    // "auto", "gpu" or "software" (the command line's words)
     bool rememberPlace = false;       // open where the window was left and keep its place
-    bool rasterInBackground = false;  // the first frame before the sprite atlas
+    bool rasterCache = false;         // keep sprite rasters in the user's cache folder
 };
 
 // The module's one entry point, by this name. It compares `version` with its own first and, when

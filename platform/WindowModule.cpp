@@ -13,7 +13,7 @@ extern "C" int lantern_window_open(const char* version, const platform::WindowRe
     if (!version || std::strcmp(version, LR_VERSION) != 0) return 0;
     platform::SdlOptions options;
     options.rememberPlace = request->rememberPlace;
-    options.rasterInBackground = request->rasterInBackground;
+    if (request->rasterCache) options.rasterCache = platform::DefaultRasterCache();
     options.renderer = platform::ParseRendererChoice(request->renderer ? request->renderer : "")
                            .value_or(platform::RendererChoice::Auto);
     *window = platform::SdlPlatform::Create(options).release();

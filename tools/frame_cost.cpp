@@ -535,7 +535,7 @@ int main(int argc, char** argv) {
     engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
     platform::SdlOptions options;
     options.renderer = platform::RendererChoice::Software;
-    options.rasterInBackground = true;  // as the game starts
+    options.rasterCache = platform::DefaultRasterCache();  // as the game starts
     auto window = platform::SdlPlatform::Create(options);
     if (!window) {
         std::cerr << "lantern-frame-cost: no window (run it under Xvfb)\n";

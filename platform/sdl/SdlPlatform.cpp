@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/PointerInput.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlControls.h"
@@ -289,22 +289,16 @@ std::array<uint8_t, 4> RgbaImage::At(int x, int y) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
+std::string DefaultRasterCache() {
+    return RasterCache::DefaultFolder();
+}
+
 bool LoadPng(const std::string& path, RgbaImage& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    SDL_Surface* rgba =
-        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        engine::Log::Error("Cannot read the image " + path + ": " + IMG_GetError());
+    std::string error;
+    if (!ReadPngFile(path, out.width, out.height, out.rgba, error)) {
+        engine::Log::Error("Cannot read the image " + path + ": " + error);
         return false;
     }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
-                    out.rgba.begin() + static_cast<long>(y) * rgba->w * 4);
-    SDL_FreeSurface(rgba);
     return true;
 }
 
@@ -312,8 +306,8 @@ struct SdlPlatform::Impl {
     SdlOptions options;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    bool sdlStarted = false, ttfStarted = false, imgStarted = false;
-    std::unique_ptr<SpriteAtlas> atlas = std::make_unique<SpriteAtlas>();
+    bool sdlStarted = false, ttfStarted = false;
+    std::unique_ptr<SpriteAtlas> atlas;
     std::unique_ptr<TextCache> text = std::make_unique<TextCache>();
     std::unique_ptr<SdlAudio> audio = std::make_unique<SdlAudio>();
     int maxPage = kMaxAtlasPage;
@@ -376,12 +370,8 @@ struct SdlPlatform::Impl {
     RendererPlan PlanRenderer() const;
     bool StartVideo();
     bool UpdateView();
-    // Rasterises every sprite; `inBackground`: on worker threads while frames go on (see
-    // SdlOptions::rasterInBackground), landed by PrepareAtlas.
-    bool BuildAtlas(bool inBackground = false);
-    Uint64 rasterStart = 0;
-    // After an atlas is in place: hands back the build's memory and counts its cost.
-    void AtlasBuilt();
+    // Starts the atlas over at the view's scale: sprites are made again as they are drawn.
+    bool BuildAtlas();
     // The sprite's texture and the part of it that `item` draws: its drawn-size raster when an
     // unrotated copy has one (asking for it when `ask`), else its atlas region; `copy` is where
     // a copy goes (empty when the item is rotated).
@@ -389,6 +379,10 @@ struct SdlPlatform::Impl {
                                             const engine::CameraView& cam, bool ask,
                                             SDL_Rect& source, SDL_Rect& copy);
     // Whether item `nextIndex` of `list` shows what item `lastIndex` of the last frame showed.
+    // The screen box (view pixels: x0, y0, x1, y1) of `local` under the item's matrix; false
+    // when it is empty or off the view.
+    bool ScreenBox(const engine::DrawItem& item, const engine::CameraView& cam, LocalRect local,
+                   float box[4]) const;
     bool LooksAlike(size_t lastIndex, size_t nextIndex, const engine::DrawList& list) const;
     void HandleEvent(const SDL_Event& e, engine::InputFrame& frame);
     // A rebuilt atlas (new art, or a view scale far from the atlas's) changes every sprite's
@@ -468,7 +462,6 @@ SdlPlatform::Impl::~Impl() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (ttfStarted) TTF_Quit();
-    if (imgStarted) IMG_Quit();
     if (sdlStarted) SDL_Quit();
 }
 
@@ -554,7 +547,6 @@ bool SdlPlatform::Impl::StartVideo() {
         if (info.max_texture_width > 0) maxPage = std::min(maxPage, info.max_texture_width);
         if (info.max_texture_height > 0) maxPage = std::min(maxPage, info.max_texture_height);
     }
-    imgStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     return true;
 }
 
@@ -574,27 +566,18 @@ bool SdlPlatform::Impl::UpdateView() {
     return true;
 }
 
-bool SdlPlatform::Impl::BuildAtlas(bool inBackground) {
-    rasterStart = SDL_GetPerformanceCounter();
+bool SdlPlatform::Impl::BuildAtlas() {
     textureStates.clear();  // the old pages' addresses may come back for new textures
     // The main camera shows ten world units from the bottom of the view to the top.
     const float pixelsPerUnit = static_cast<float>(view.h) / 10.f;
     // On the software renderer a sprite in the window's own format copies without conversion.
     const Uint32 solidFormat =
         softwareRenderer ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-    if (inBackground)
-        return atlas->BuildInBackground(renderer, pixelsPerUnit, maxPage, solidFormat);
     const bool built = atlas->Build(renderer, pixelsPerUnit, maxPage, solidFormat);
-    AtlasBuilt();
-    return built;
-}
-
-void SdlPlatform::Impl::AtlasBuilt() {
-    // The rasterising threads' scratch memory stays with the allocator after they end; a
-    // rebuild on every large resize would keep adding to it.
+    // What the old atlas held goes back to the system: a rebuild on every large resize would
+    // otherwise keep adding to the heap.
     malloc_trim(0);
-    stats.rasterMs = MsSince(rasterStart);
-    stats.atlasPages = atlas->pageCount();
+    return built;
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
@@ -622,21 +605,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
     const Uint64 audioStart = SDL_GetPerformanceCounter();
     impl->audio->Open();
     impl->stats.audioMs = MsSince(audioStart);
-    if (!impl->BuildAtlas(options.rasterInBackground)) return nullptr;
+    impl->atlas = std::make_unique<SpriteAtlas>(options.rasterCache);
+    if (!impl->BuildAtlas()) return nullptr;
     const auto& s = impl->stats;
-    char pages[64];
-    if (impl->atlas->building())
-        std::snprintf(pages, sizeof pages, "rasterising on worker threads");
-    else
-        std::snprintf(pages, sizeof pages, "in %d atlas pages in %.0f ms", s.atlasPages,
-                      s.rasterMs);
     char line[256];
     std::snprintf(line, sizeof line,
                   "Window ready in %.0f ms (renderer %s, chosen by %s, game view %dx%d, audio %s); "
-                  "%d sprites %s",
+                  "%d sprites, rasterised as they are first drawn",
                   MsSince(start), s.renderer.c_str(), s.rendererReason.c_str(), impl->view.w,
                   impl->view.h, impl->audio->open() ? impl->audio->driver().c_str() : "off",
-                  impl->atlas->spriteCount(), pages);
+                  impl->atlas->spriteCount());
     engine::Log::Info(line);
     // The desktop's browser opens what the game asks for (the engine keeps it to web addresses).
     engine::Application::SetUrlOpener([](const std::string& url) {
@@ -855,21 +833,52 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
 const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawItem& item,
                                                            const engine::CameraView& cam, bool ask,
                                                            SDL_Rect& source, SDL_Rect& copy) {
-    atlas->Want(renderer, item.sprite);
-    const SpriteAtlas::Region& r = atlas->Get(item.sprite);
-    source = SpriteSource(item, r.pixels);
+    // The sprite's own raster size is known before it is made: a sprite drawn at another size
+    // that has a raster of that size never needs its own.
+    const LocalRect local = SpriteLocal(item);
+    const bool failed = atlas->Failed(item.sprite);
+    const PackSize own = failed ? PackSize{4, 4} : atlas->RasterSizeOf(item.sprite);
+    source = SpriteSource(item, {0, 0, own.w, own.h});
     copy = {0, 0, 0, 0};
-    if (!CopyDestination(item, cam, SpriteLocal(item), source, 0, copy)) return r;
+    const bool copied = CopyDestination(item, cam, local, source, 0, copy);
     // A part-filled sprite (a bar) keeps its atlas raster: its drawn part changes with the fill.
-    if (!softwareRenderer || item.fill < 1 || (copy.w == source.w && copy.h == source.h)) return r;
-    if (ask) atlas->AskSized(renderer, item.sprite, copy.w, copy.h);
-    const SpriteAtlas::Region* sized = atlas->Sized(item.sprite, copy.w, copy.h);
-    if (!sized) return r;
-    source = sized->pixels;
-    return *sized;
+    if (copied && softwareRenderer && !failed && item.fill >= 1 &&
+        (copy.w != source.w || copy.h != source.h)) {
+        if (ask) atlas->AskSized(renderer, item.sprite, copy.w, copy.h);
+        if (const SpriteAtlas::Region* sized = atlas->Sized(item.sprite, copy.w, copy.h)) {
+            source = sized->pixels;
+            return *sized;
+        }
+    }
+    const SpriteAtlas::Region& r = atlas->Use(renderer, item.sprite);
+    source = SpriteSource(item, r.pixels);
+    // A sprite found broken just now is the placeholder, of another size.
+    if (copied) CopyDestination(item, cam, local, source, 0, copy);
+    return r;
+}
+
+bool SdlPlatform::Impl::ScreenBox(const engine::DrawItem& item, const engine::CameraView& cam,
+                                  LocalRect local, float box[4]) const {
+    const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
+    const float* m = item.m;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (float lx : {local.x0, local.x1})
+        for (float ly : {local.y0, local.y1}) {
+            const float wx = m[0] * lx + m[2] * ly + m[4], wy = m[1] * lx + m[3] * ly + m[5];
+            const float sx = static_cast<float>(view.w) / 2 + (wx - cam.position.x) * ppu;
+            const float sy = static_cast<float>(view.h) / 2 - (wy - cam.position.y) * ppu;
+            x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+            y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+        }
+    box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
+    if (!(x1 > x0) || !(y1 > y0)) return false;  // nothing drawn (or not a number)
+    const float vw = static_cast<float>(view.w), vh = static_cast<float>(view.h);
+    return !(x1 < 0 || y1 < 0 || x0 > vw || y0 > vh);
 }
 
 void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam) {
+    float box[4];
+    if (!ScreenBox(item, cam, SpriteLocal(item), box)) return;  // off the view: not even made
     SDL_Rect source, copy;
     const SpriteAtlas::Region& r = SpriteRegion(item, cam, false, source, copy);
     const float hx = item.size.x / 2, hy = item.size.y / 2;
@@ -946,11 +955,6 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
 }
 
 bool SdlPlatform::Impl::PrepareAtlas() {
-    if (atlas->Land(renderer)) {
-        AtlasBuilt();
-        textureStates.clear();  // the first frames' own textures are gone
-        return true;
-    }
     const float ppu = static_cast<float>(view.h) / 10.f;
     if (engine::Sprites::Count() == atlas->spriteCount() &&
         std::fabs(ppu / atlas->pixelsPerUnit() - 1.f) <= kRasterScaleTolerance)
@@ -1029,27 +1033,19 @@ SDL_Rect SdlPlatform::Impl::ItemRect(const engine::DrawItem& item, const engine:
         look.copy = copied;
     } else {
         local = SpriteLocal(item);
+        float box[4];
+        if (!ScreenBox(item, cam, local, box)) return copied;  // off the view: not even made
         SDL_Rect source, dst;
         look.texture = SpriteRegion(item, cam, true, source, dst).texture;
         look.source = source;
         look.copy = dst;
         if (!IsEmpty(dst)) exact = dst.w == source.w && dst.h == source.h;
     }
-    const float ppu = static_cast<float>(view.h) / (2.f * cam.orthographicSize);
-    const float* m = item.m;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (float lx : {local.x0, local.x1})
-        for (float ly : {local.y0, local.y1}) {
-            const float wx = m[0] * lx + m[2] * ly + m[4], wy = m[1] * lx + m[3] * ly + m[5];
-            const float sx = static_cast<float>(view.w) / 2 + (wx - cam.position.x) * ppu;
-            const float sy = static_cast<float>(view.h) / 2 - (wy - cam.position.y) * ppu;
-            x0 = std::min(x0, sx), x1 = std::max(x1, sx);
-            y0 = std::min(y0, sy), y1 = std::max(y1, sy);
-        }
-    if (!(x1 > x0) || !(y1 > y0)) return {0, 0, 0, 0};  // nothing drawn (or not a number)
     // Far off the view a float would not fit an int: cut to the view first.
+    float box[4];
+    if (!ScreenBox(item, cam, local, box)) return {0, 0, 0, 0};
+    const float x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
     const float vw = static_cast<float>(view.w), vh = static_cast<float>(view.h);
-    if (x1 < 0 || y1 < 0 || x0 > vw || y0 > vh) return {0, 0, 0, 0};
     SDL_Rect quad;
     quad.x = static_cast<int>(std::floor(std::max(x0, -1.f)));
     quad.y = static_cast<int>(std::floor(std::max(y0, -1.f)));
@@ -1187,16 +1183,22 @@ void SdlPlatform::Present(const engine::DrawList& list) {
             d.ShowDirty();
         else
             SDL_RenderPresent(d.renderer);
-        if (d.atlas->EndFrame()) d.textureStates.clear();
         if (d.textSizes.size() > 256)
             std::erase_if(d.textSizes,
                           [&](const auto& e) { return e.second.frame < d.frameCount; });
         ++d.frameCount;
     }
+    // A released texture's address may come back for another one: the next frame is drawn
+    // whole rather than compared by texture.
+    const bool released = d.atlas->EndFrame();
+    if (released) d.textureStates.clear();
+    d.stats.rasterMs = d.atlas->rasterMs();
+    d.stats.atlasPages = d.atlas->pageCount();
+    d.presents.sprites = d.atlas->residentCount();
     // Kept so a screenshot can draw this frame again instead of reading back every frame.
     std::swap(d.last, d.posed);
     d.presented = true;
-    d.redraw = false;
+    d.redraw = released;
 }
 
 std::optional<RgbaImage> SdlPlatform::CaptureFrame() {
@@ -1228,12 +1230,9 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) {
         engine::Log::Error("Cannot save a screenshot to " + path);
         return false;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
-                                           image->width * 4, SDL_PIXELFORMAT_RGBA32);
-    const bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) engine::Log::Error("Cannot save a screenshot to " + path + ": " + IMG_GetError());
-    SDL_FreeSurface(surface);
+    std::string error;
+    const bool ok = WritePngFile(path, image->width, image->height, image->rgba, error);
+    if (!ok) engine::Log::Error("Cannot save a screenshot to " + path + ": " + error);
     return ok;
 }
 

@@ -46,12 +46,15 @@ struct SdlOptions {
     // Opens the window where it was left and keeps its place (the game); off, it opens centred
     // at width x height and keeps nothing (tools and tests that want a known size).
     bool rememberPlace = false;
-    // The first frame comes before the sprite atlas (the game): the atlas is rasterised on
-    // worker threads, which end with it, and the sprites drawn meanwhile are rasterised on their
-    // own. Off, Create waits for the atlas (tools and tests that want the same textures from
-    // the first frame).
-    bool rasterInBackground = false;
+    // Where sprite rasters are kept between runs (the game: DefaultRasterCache()), so
+    // that a start and a scene's first frame read them instead of rasterising the art again;
+    // empty (tools and tests): every sprite is rasterised when it is first drawn.
+    std::string rasterCache;
 };
+
+// The user's cache folder for the game's sprite rasters: $XDG_CACHE_HOME/lantern-rescue, else
+// ~/.cache/lantern-rescue; empty when neither can be named.
+std::string DefaultRasterCache();
 
 // Pixels read back from the renderer: RGBA bytes, rows top-down.
 struct RgbaImage {
@@ -68,8 +71,8 @@ struct SdlStartupStats {
     double videoMs = 0;   // SDL, window and renderer
     double fontMs = 0;    // fontconfig and SDL_ttf
     double audioMs = 0;   // the sound device
-    double rasterMs = 0;  // every sprite rasterised and uploaded
-    int atlasPages = 0;
+    double rasterMs = 0;  // sprites rasterised or read from the cache so far
+    int atlasPages = 0;   // atlas pages in use now
     std::string renderer;
     std::string rendererReason;  // what chose it: the environment, the option, or what auto found
 };
@@ -81,6 +84,7 @@ struct SdlPresentStats {
     int64_t fullFrames = 0;
     int64_t partialFrames = 0;
     int64_t lastPixels = 0;  // game-view pixels the last present drew again
+    int sprites = 0;         // sprites with a texture of their own size now
 };
 
 class SdlPlatform : public engine::Platform {

@@ -1,36 +1,30 @@
 #include "platform/sdl/ShelfPack.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace platform {
 
-std::vector<PackedRect> ShelfPack(const std::vector<PackSize>& sizes, int pageW, int pageH,
-                                  int padding) {
-    std::vector<PackedRect> placed(sizes.size());
-    // Tallest first, so each shelf wastes little height above its shorter neighbours.
-    std::vector<size_t> order(sizes.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return sizes[a].h > sizes[b].h; });
-
-    int page = 0, x = padding, y = padding, shelfH = 0;
-    for (size_t i : order) {
-        const PackSize s = sizes[i];
-        if (x + s.w + padding > pageW) {  // next shelf
-            x = padding;
-            y += shelfH + padding;
-            shelfH = 0;
-        }
-        if (y + s.h + padding > pageH) {  // next page
-            ++page;
-            x = y = padding;
-            shelfH = 0;
-        }
-        placed[i] = {page, x, y};
-        x += s.w + padding;
-        shelfH = std::max(shelfH, s.h);
+std::optional<PackedRect> ShelfPage::Place(PackSize s) {
+    if (s.w <= 0 || s.h <= 0 || s.w + 2 * _padding > _w || s.h + 2 * _padding > _h)
+        return std::nullopt;
+    if (!_started) {
+        _x = _y = _padding;
+        _shelfH = 0;
+        _started = true;
     }
+    // A new shelf when this one is full across, or when a much taller rectangle would waste
+    // the height above its short neighbours.
+    const bool fullAcross = _x + s.w + _padding > _w;
+    const bool tooTall = _shelfH > 0 && s.h > 2 * _shelfH && _x > _padding;
+    if (fullAcross || tooTall) {
+        _x = _padding;
+        _y += _shelfH + _padding;
+        _shelfH = 0;
+    }
+    if (_y + s.h + _padding > _h) return std::nullopt;
+    const PackedRect placed{_x, _y};
+    _x += s.w + _padding;
+    _shelfH = std::max(_shelfH, s.h);
     return placed;
 }
 

@@ -1,8 +1,8 @@
-// Packs sprite rectangles into atlas pages, row by row (a shelf packer): simple, and within a few
-// percent of optimal for the game's many small, similar sprites.
+// Places sprite rectangles on an atlas page as they come, row by row (a shelf packer): simple,
+// and close to optimal for the game's many small, similar sprites.
 #pragma once
 
-#include <vector>
+#include <optional>
 
 namespace platform {
 
@@ -11,13 +11,22 @@ struct PackSize {
 };
 
 struct PackedRect {
-    int page = 0, x = 0, y = 0;
+    int x = 0, y = 0;
 };
 
-// Places every size (each at most pageW × pageH less the padding) on pages of pageW × pageH,
-// keeping `padding` clear pixels between neighbours and around the page edge, so linear filtering
-// never reads a neighbour. The result is in the order of `sizes`.
-std::vector<PackedRect> ShelfPack(const std::vector<PackSize>& sizes, int pageW, int pageH,
-                                  int padding);
+// One page of w × h pixels. Each rectangle keeps `padding` clear pixels from its neighbours and
+// the page's edge, so linear filtering never reads a neighbour.
+class ShelfPage {
+  public:
+    ShelfPage(int w, int h, int padding) : _w(w), _h(h), _padding(padding) {}
+    // Where a rectangle of `size` goes, or nothing when the page has no room left for it. A
+    // rectangle taller than the open shelf starts a new one unless it fits beside its peers.
+    std::optional<PackedRect> Place(PackSize size);
+
+  private:
+    int _w, _h, _padding;
+    int _x = 0, _y = 0, _shelfH = 0;
+    bool _started = false;
+};
 
 }  // namespace platform

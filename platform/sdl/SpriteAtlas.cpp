@@ -1,36 +1,36 @@
 #include "platform/sdl/SpriteAtlas.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Render.h"
-#include "platform/sdl/ShelfPack.h"
 #include "platform/sdl/SvgRaster.h"
 
 namespace platform {
-
-struct RasterJob {
-    std::string path;
-    PackSize size;
-    Raster raster;
-    bool ok = false;
-    bool opaque = false;
-    std::string error;
-};
 
 namespace {
 
 constexpr int kPadding = 1;
 // The drawn-size rasters: at most this many made in one frame (each costs about a millisecond
-// per 100,000 pixels), none larger than a 1000 x 1000 cover of the view (a dimming panel passes its
-// edges), and this many pixels in all; one not drawn for this many frames is released.
+// per 100,000 pixels unless the cache has it), none larger than a 1000 x 1000 cover of the view
+// (a dimming panel passes its edges), and this many pixels in all; one not drawn for this many
+// frames is released.
 constexpr int kSizedPerFrame = 2;
 constexpr long kSizedMaxPixels = 1000L * 1000L;
 constexpr long kSizedBudgetPixels = 2'500'000;
 constexpr int64_t kSizedIdleFrames = 600;
+// A sprite not drawn for this many presented frames (five seconds of motion) goes: a scene
+// that does not draw it has run for a while. The cache makes it again in well under a
+// millisecond if it comes back.
+constexpr int64_t kIdleFrames = 300;
+constexpr int64_t kIdleCheckFrames = 30;
+// A page whose sprites in use cover less than this share of its used area is emptied, its
+// sprites read again from the cache onto the open page when next drawn.
+constexpr float kSparsePage = 0.25f;
+// Opaque sprites at least this many pixels (the sky, full-screen panels) get their own texture.
+constexpr int kSolidMinPixels = 256 * 256;
 
 uint64_t SizedKey(int sprite, int w, int h) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(sprite)) << 32) |
@@ -40,8 +40,6 @@ uint64_t SizedKey(int sprite, int w, int h) {
 bool AllOpaque(const std::vector<uint32_t>& argb) {
     return std::all_of(argb.begin(), argb.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
 }
-// Opaque sprites at least this many pixels (the sky, full-screen panels) get their own texture.
-constexpr int kSolidMinPixels = 256 * 256;
 
 // Pixel size of a sprite drawn at its own size: rounded up, at least one pixel, and never larger
 // than a page (a huge sprite is scaled down rather than dropped).
@@ -52,81 +50,71 @@ PackSize RasterSize(engine::Vector2 worldSize, float pixelsPerUnit, int maxSide)
     return {side(worldSize.x), side(worldSize.y)};
 }
 
-SDL_Texture* UploadPage(SDL_Renderer* renderer, const std::vector<uint32_t>& pixels, int w, int h) {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, Uint32 format, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 
-// Frees a raster's pixels once they are on a texture: the whole set at once is the atlas again.
-void Drop(Raster& raster) {
-    std::vector<uint32_t>().swap(raster.argb);
+SDL_Texture* UploadTexture(SDL_Renderer* renderer, const std::vector<uint32_t>& pixels, int w,
+                           int h) {
+    SDL_Texture* t = MakeTexture(renderer, SDL_PIXELFORMAT_ARGB8888, w, h);
+    if (t) SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+    return t;
 }
 
-// The height of each page: only as tall as its content, which saves memory on the last, partly
-// used page.
-std::vector<int> PageHeights(const std::vector<RasterJob>& jobs,
-                             const std::vector<PackedRect>& placed, const std::vector<bool>& solo) {
-    std::vector<int> heights;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok || solo[i]) continue;
-        if (static_cast<size_t>(placed[i].page) >= heights.size())
-            heights.resize(static_cast<size_t>(placed[i].page) + 1, 1);
-        auto& h = heights[static_cast<size_t>(placed[i].page)];
-        h = std::max(h, placed[i].y + jobs[i].size.h + kPadding);
-    }
-    return heights;
+// The raster with a clear border of kPadding pixels: a turned sprite samples its edge pixels
+// against that border, and a texture of its own would wrap to the opposite edge instead.
+std::vector<uint32_t> Padded(const Raster& r) {
+    const int pw = r.w + 2 * kPadding;
+    std::vector<uint32_t> out(static_cast<size_t>(pw) * static_cast<size_t>(r.h + 2 * kPadding), 0);
+    for (int y = 0; y < r.h; ++y)
+        std::copy_n(r.argb.begin() + static_cast<long>(y) * r.w, r.w,
+                    out.begin() + static_cast<long>(y + kPadding) * pw + kPadding);
+    return out;
 }
 
-// Copies each raster of `page` to its place, freeing the raster as it goes.
-std::vector<uint32_t> ComposePage(std::vector<RasterJob>& jobs,
-                                  const std::vector<PackedRect>& placed,
-                                  const std::vector<bool>& solo, int page, int pageW, int pageH) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(pageW) * static_cast<size_t>(pageH), 0);
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok || solo[i] || placed[i].page != page) continue;
-        const int w = jobs[i].size.w;
-        for (int y = 0; y < jobs[i].size.h; ++y)
-            std::copy_n(jobs[i].raster.argb.begin() + static_cast<long>(y) * w, w,
-                        pixels.begin() + static_cast<long>(placed[i].y + y) * pageW + placed[i].x);
-        Drop(jobs[i].raster);
-    }
-    return pixels;
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 }  // namespace
 
-// A background build: the jobs its worker rasterises, and whether it is done with them.
-struct SpriteAtlas::PendingBuild {
-    std::vector<RasterJob> jobs;
-    int maxPage = 0;
-    Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN;
-    std::atomic<bool> done{false};
-    std::thread worker;
+// An atlas page: its texture, the packer of its free room, and how much of it is in use.
+struct SpriteAtlas::Page {
+    SDL_Texture* texture = nullptr;
+    ShelfPage shelf;
+    int live = 0;
+    long livePixels = 0, usedPixels = 0;
 };
 
-SpriteAtlas::SpriteAtlas() = default;
+// A sprite: its raster size, and where its pixels are while it has any.
+struct SpriteAtlas::Slot {
+    PackSize size;
+    Region region;
+    bool resident = false, failed = false;
+    int page = -1;               // its page, or -1 with a texture of its own (or none)
+    SDL_Texture* own = nullptr;  // that texture
+    int64_t lastFrame = 0;
+    long area = 0;  // on its page, padding included
+};
+
+SpriteAtlas::SpriteAtlas(std::string cacheFolder) : _cache(std::move(cacheFolder)) {}
 
 SpriteAtlas::~SpriteAtlas() {
     Release();
 }
 
 void SpriteAtlas::Release() {
-    if (_pending) {
-        _pending->worker.join();  // its rasters are thrown away
-        _pending.reset();
-    }
-    for (SDL_Texture* t : _early) SDL_DestroyTexture(t);
-    _early.clear();
     ReleaseSized();
-    for (SDL_Texture* t : _pages) SDL_DestroyTexture(t);
-    for (SDL_Texture* t : _solo) SDL_DestroyTexture(t);
+    for (Slot& slot : _slots)
+        if (slot.own) SDL_DestroyTexture(slot.own);
+    for (auto& page : _pages)
+        if (page) SDL_DestroyTexture(page->texture);
     _pages.clear();
-    _solo.clear();
-    _regions.clear();
+    _openPage = -1;
+    _slots.clear();
     if (_placeholder.texture) SDL_DestroyTexture(_placeholder.texture);
     _placeholder = {};
 }
@@ -136,7 +124,7 @@ bool SpriteAtlas::MakePlaceholder(SDL_Renderer* renderer) {
     std::vector<uint32_t> px(16);
     for (int i = 0; i < 16; ++i)
         px[static_cast<size_t>(i)] = ((i / 4 + i % 4) % 2) ? 0xff000000u : 0xffff00ffu;
-    _placeholder.texture = UploadPage(renderer, px, 4, 4);
+    _placeholder.texture = UploadTexture(renderer, px, 4, 4);
     if (!_placeholder.texture) return false;
     _placeholder.pixels = {0, 0, 4, 4};
     _placeholder.opaque = true;
@@ -144,177 +132,201 @@ bool SpriteAtlas::MakePlaceholder(SDL_Renderer* renderer) {
     return true;
 }
 
-// What to rasterise: every registered sprite at its size (read on the main thread, where
-// sprites are registered).
-static std::vector<RasterJob> MakeJobs(float pixelsPerUnit, int maxSide) {
-    std::vector<RasterJob> jobs(static_cast<size_t>(engine::Sprites::Count()));
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        jobs[i].path = engine::Sprites::Path(static_cast<int>(i));
-        jobs[i].size =
-            RasterSize(engine::Sprites::Size(static_cast<int>(i)), pixelsPerUnit, maxSide);
-    }
-    return jobs;
-}
-
-// Every job rasterised on a few threads: librsvg handles are independent, and this is most of
-// the start-up time. Errors come back for the caller to log on its own thread.
-static void RasterizeJobs(std::vector<RasterJob>& jobs) {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            auto& job = jobs[i];
-            job.ok = RasterizeSvg(job.path, job.size.w, job.size.h, job.raster, job.error);
-            job.opaque = job.ok && AllOpaque(job.raster.argb);
-        }
-    };
-    const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers && t + 1 < jobs.size(); ++t) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
-}
-
-bool SpriteAtlas::Begin(SDL_Renderer* renderer, float pixelsPerUnit) {
+bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
+                        Uint32 solidFormat) {
     Release();
+    _renderer = renderer;
     _pixelsPerUnit = pixelsPerUnit;
+    _solidFormat = solidFormat;
+    _rasterMs = 0;
+    // Pages of about the view's width: a scene's sprites fill a few, and a page left with only
+    // a few sprites in use costs little.
+    int side = 256;
+    while (side < maxPage && static_cast<float>(side) < pixelsPerUnit * 6.f) side *= 2;
+    _pageSide = std::min(side, maxPage);
     if (!MakePlaceholder(renderer)) {
         engine::Log::Error(std::string("Cannot create sprite textures: ") + SDL_GetError());
         return false;
     }
+    _slots.assign(static_cast<size_t>(engine::Sprites::Count()), Slot{});
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        _slots[i].size = RasterSize(engine::Sprites::Size(static_cast<int>(i)), pixelsPerUnit,
+                                    maxPage - 2 * kPadding);
+        _slots[i].region = _placeholder;
+        _slots[i].region.pixels = {0, 0, _slots[i].size.w, _slots[i].size.h};
+    }
     return true;
 }
 
-bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
-                        Uint32 solidFormat) {
-    if (!Begin(renderer, pixelsPerUnit)) return false;
-    auto jobs = MakeJobs(pixelsPerUnit, maxPage - 2 * kPadding);
-    RasterizeJobs(jobs);
-    return Upload(renderer, jobs, maxPage, solidFormat);
+PackSize SpriteAtlas::RasterSizeOf(int sprite) const {
+    if (sprite < 0 || sprite >= spriteCount()) return {4, 4};
+    return _slots[static_cast<size_t>(sprite)].size;
 }
 
-bool SpriteAtlas::BuildInBackground(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
-                                    Uint32 solidFormat) {
-    if (!Begin(renderer, pixelsPerUnit)) return false;
-    _pending = std::make_unique<PendingBuild>();
-    _pending->jobs = MakeJobs(pixelsPerUnit, maxPage - 2 * kPadding);
-    _pending->maxPage = maxPage;
-    _pending->solidFormat = solidFormat;
-    _regions.assign(_pending->jobs.size(), _placeholder);
-    PendingBuild* pending = _pending.get();
-    pending->worker = std::thread([pending] {
-        RasterizeJobs(pending->jobs);
-        pending->done = true;
-    });
-    return true;
+bool SpriteAtlas::Failed(int sprite) const {
+    return sprite < 0 || sprite >= spriteCount() || _slots[static_cast<size_t>(sprite)].failed;
 }
 
-bool SpriteAtlas::Land(SDL_Renderer* renderer) {
-    if (!_pending || !_pending->done) return false;
-    _pending->worker.join();
-    auto pending = std::move(_pending);
-    for (SDL_Texture* t : _early) SDL_DestroyTexture(t);
-    _early.clear();
-    Upload(renderer, pending->jobs, pending->maxPage, pending->solidFormat);
-    return true;
+int SpriteAtlas::spriteCount() const {
+    return static_cast<int>(_slots.size());
 }
 
-void SpriteAtlas::Want(SDL_Renderer* renderer, int sprite) {
-    if (!_pending || sprite < 0 || sprite >= spriteCount() ||
-        _regions[static_cast<size_t>(sprite)].texture != _placeholder.texture)
-        return;
-    // Drawn before the atlas is ready: rasterised here, on its own, once. A sprite that fails
-    // stays the placeholder; the atlas logs it when it lands.
-    const RasterJob& job = _pending->jobs[static_cast<size_t>(sprite)];
+int SpriteAtlas::pageCount() const {
+    return static_cast<int>(
+        std::count_if(_pages.begin(), _pages.end(), [](const auto& p) { return p != nullptr; }));
+}
+
+int SpriteAtlas::residentCount() const {
+    return static_cast<int>(std::count_if(_slots.begin(), _slots.end(),
+                                          [](const Slot& s) { return s.resident && !s.failed; }));
+}
+
+bool SpriteAtlas::MakeRaster(int sprite, int w, int h, Raster& out, std::string& error) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string& path = engine::Sprites::Path(sprite);
+    auto [known, added] = _keys.try_emplace(path);
+    if (added) known->second = _cache.enabled() ? RasterCache::ContentKey(path) : std::string();
+    const std::string& key = known->second;
+    bool ok = !key.empty() && _cache.Load(key, w, h, out);
+    if (!ok) {
+        ok = RasterizeSvg(path, w, h, out, error);
+        if (ok && !key.empty()) _cache.Store(key, out);
+    }
+    _rasterMs += MsSince(start);
+    return ok;
+}
+
+const SpriteAtlas::Region& SpriteAtlas::Use(SDL_Renderer* renderer, int sprite) {
+    if (sprite < 0 || sprite >= spriteCount()) return _placeholder;
+    Slot& slot = _slots[static_cast<size_t>(sprite)];
+    slot.lastFrame = _frame;
+    if (slot.resident) return slot.region;
+    slot.resident = true;
     Raster raster;
     std::string error;
-    if (!RasterizeSvg(job.path, job.size.w, job.size.h, raster, error)) return;
-    // With the atlas pages' clear border around it: a turned sprite samples its edge pixels
-    // against that border, and a texture of its own would wrap to the opposite edge instead.
-    const int w = job.size.w, h = job.size.h, pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-    std::vector<uint32_t> padded(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(raster.argb.begin() + static_cast<long>(y) * w, w,
-                    padded.begin() + static_cast<long>(y + kPadding) * pw + kPadding);
-    SDL_Texture* t = UploadPage(renderer, padded, pw, ph);
-    if (!t) return;
-    _early.push_back(t);
-    const float fw = static_cast<float>(pw), fh = static_cast<float>(ph);
-    _regions[static_cast<size_t>(sprite)] = {t,
-                                             kPadding / fw,
-                                             kPadding / fh,
-                                             (kPadding + w) / fw,
-                                             (kPadding + h) / fh,
-                                             {kPadding, kPadding, w, h},
-                                             AllOpaque(raster.argb)};
+    if (MakeRaster(sprite, slot.size.w, slot.size.h, raster, error) &&
+        Place(renderer, slot, raster))
+        return slot.region;
+    slot.failed = true;
+    slot.region = _placeholder;
+    const std::string& path = engine::Sprites::Path(sprite);
+    if (!error.empty() && _reported.insert(path).second)
+        engine::Log::Error("Sprite " + engine::Sprites::Name(sprite) + " (" + path +
+                           ") failed to render: " + error + "; drawing a placeholder");
+    return slot.region;
 }
 
-bool SpriteAtlas::Upload(SDL_Renderer* renderer, std::vector<RasterJob>& jobs, int maxPage,
-                         Uint32 solidFormat) {
-    std::vector<bool> solo(jobs.size(), false);
-    if (solidFormat == SDL_PIXELFORMAT_RGB888)  // the same bytes as ARGB8888, alpha ignored
-        for (size_t i = 0; i < jobs.size(); ++i)
-            solo[i] = jobs[i].opaque && jobs[i].size.w * jobs[i].size.h >= kSolidMinPixels;
-    std::vector<PackSize> sizes;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        // A failed or solo sprite takes no room on the pages.
-        sizes.push_back(jobs[i].ok && !solo[i] ? jobs[i].size : PackSize{0, 0});
-        if (!jobs[i].ok && _reported.insert(jobs[i].path).second)
-            engine::Log::Error("Sprite " + engine::Sprites::Name(static_cast<int>(i)) + " (" +
-                               jobs[i].path + ") failed to render: " + jobs[i].error +
-                               "; drawing a placeholder");
+bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster) {
+    const int w = raster.w, h = raster.h;
+    const bool opaque = AllOpaque(raster.argb);
+    // A large opaque sprite in the window's own format: copied onto the window it is a plain
+    // memory copy, and it needs no border (it is never turned).
+    if (opaque && _solidFormat == SDL_PIXELFORMAT_RGB888 && w * h >= kSolidMinPixels) {
+        SDL_Texture* t = MakeTexture(renderer, _solidFormat, w, h);
+        if (!t) return false;
+        SDL_UpdateTexture(t, nullptr, raster.argb.data(), w * 4);
+        slot.own = t;
+        slot.page = -1;
+        slot.region = {t, 0, 0, 1, 1, {0, 0, w, h}, true};
+        return true;
     }
-    // The solo sprites first, then one page at a time, each raster freed once it is on a
-    // texture and each page's pixels once uploaded: at no time are rasters, pages and textures
-    // all held at once.
-    _regions.assign(jobs.size(), _placeholder);
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok || !solo[i]) continue;
-        const PackSize size = jobs[i].size;
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer, solidFormat, SDL_TEXTUREACCESS_STATIC, size.w, size.h);
-        if (!t) {
-            engine::Log::Error(std::string("Cannot create a sprite texture: ") + SDL_GetError());
-            return false;
+    const std::vector<uint32_t> padded = Padded(raster);
+    const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+    std::optional<PackedRect> at;
+    if (pw <= _pageSide && ph <= _pageSide) {
+        if (_openPage >= 0) at = _pages[static_cast<size_t>(_openPage)]->shelf.Place({w, h});
+        if (!at) {
+            auto page = std::make_unique<Page>(
+                Page{MakeTexture(renderer, SDL_PIXELFORMAT_ARGB8888, _pageSide, _pageSide),
+                     ShelfPage(_pageSide, _pageSide, kPadding)});
+            if (!page->texture) {
+                engine::Log::Error(std::string("Cannot create a sprite atlas page: ") +
+                                   SDL_GetError());
+                return false;
+            }
+            auto free = std::find(_pages.begin(), _pages.end(), nullptr);
+            _openPage = static_cast<int>(free - _pages.begin());
+            if (free == _pages.end())
+                _pages.push_back(std::move(page));
+            else
+                *free = std::move(page);
+            at = _pages[static_cast<size_t>(_openPage)]->shelf.Place({w, h});
         }
-        SDL_UpdateTexture(t, nullptr, jobs[i].raster.argb.data(), size.w * 4);
-        Drop(jobs[i].raster);
-        _solo.push_back(t);
-        _regions[i] = {t, 0, 0, 1, 1, {0, 0, size.w, size.h}, true};
     }
-    const auto placed = ShelfPack(sizes, maxPage, maxPage, kPadding);
-    const auto heights = PageHeights(jobs, placed, solo);
-    for (size_t page = 0; page < heights.size(); ++page) {
-        const int pageH = heights[page];
-        SDL_Texture* t = UploadPage(
-            renderer, ComposePage(jobs, placed, solo, static_cast<int>(page), maxPage, pageH),
-            maxPage, pageH);
-        if (!t) {
-            engine::Log::Error(std::string("Cannot create a sprite atlas page: ") + SDL_GetError());
-            return false;
-        }
-        _pages.push_back(t);
+    if (!at) {  // larger than a page: a texture of its own, with the same clear border
+        SDL_Texture* t = UploadTexture(renderer, padded, pw, ph);
+        if (!t) return false;
+        slot.own = t;
+        slot.page = -1;
+        const float fw = static_cast<float>(pw), fh = static_cast<float>(ph);
+        slot.region = {t,
+                       kPadding / fw,
+                       kPadding / fh,
+                       (kPadding + w) / fw,
+                       (kPadding + h) / fh,
+                       {kPadding, kPadding, w, h},
+                       opaque};
+        return true;
     }
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        if (!jobs[i].ok || solo[i]) continue;
-        const auto& p = placed[i];
-        const float pw = static_cast<float>(maxPage),
-                    ph = static_cast<float>(heights[static_cast<size_t>(p.page)]);
-        const int w = jobs[i].size.w, h = jobs[i].size.h;
-        _regions[i] = {_pages[static_cast<size_t>(p.page)],
-                       static_cast<float>(p.x) / pw,
-                       static_cast<float>(p.y) / ph,
-                       static_cast<float>(p.x + w) / pw,
-                       static_cast<float>(p.y + h) / ph,
-                       {p.x, p.y, w, h},
-                       jobs[i].opaque};
-    }
+    Page& page = *_pages[static_cast<size_t>(_openPage)];
+    const SDL_Rect cell{at->x - kPadding, at->y - kPadding, pw, ph};
+    SDL_UpdateTexture(page.texture, &cell, padded.data(), pw * 4);
+    slot.page = _openPage;
+    slot.area = static_cast<long>(pw) * ph;
+    ++page.live;
+    page.livePixels += slot.area;
+    page.usedPixels += slot.area;
+    const float side = static_cast<float>(_pageSide);
+    slot.region = {page.texture,
+                   static_cast<float>(at->x) / side,
+                   static_cast<float>(at->y) / side,
+                   static_cast<float>(at->x + w) / side,
+                   static_cast<float>(at->y + h) / side,
+                   {at->x, at->y, w, h},
+                   opaque};
     return true;
 }
 
-const SpriteAtlas::Region& SpriteAtlas::Get(int sprite) const {
-    return sprite >= 0 && sprite < static_cast<int>(_regions.size())
-               ? _regions[static_cast<size_t>(sprite)]
-               : _placeholder;
+void SpriteAtlas::Evict(Slot& slot) {
+    if (slot.own) SDL_DestroyTexture(slot.own);
+    slot.own = nullptr;
+    if (slot.page >= 0) {
+        auto& page = _pages[static_cast<size_t>(slot.page)];
+        --page->live;
+        page->livePixels -= slot.area;
+        if (page->live == 0) {
+            SDL_DestroyTexture(page->texture);
+            page.reset();
+            if (_openPage == slot.page) _openPage = -1;
+        }
+    }
+    slot.page = -1;
+    slot.area = 0;
+    slot.resident = false;
+    slot.region = _placeholder;
+    slot.region.pixels = {0, 0, slot.size.w, slot.size.h};
+}
+
+bool SpriteAtlas::ReleaseIdle() {
+    bool released = false;
+    for (Slot& slot : _slots)
+        if (slot.resident && !slot.failed && _frame - slot.lastFrame >= kIdleFrames) {
+            Evict(slot);
+            released = true;
+        }
+    // Without a cache on disk a sprite in use would be rasterised again: only idle ones go.
+    if (!_cache.enabled()) return released;
+    for (size_t p = 0; p < _pages.size(); ++p) {
+        const auto& page = _pages[p];
+        if (!page || static_cast<int>(p) == _openPage ||
+            static_cast<float>(page->livePixels) >=
+                kSparsePage * static_cast<float>(page->usedPixels))
+            continue;
+        for (Slot& slot : _slots)
+            if (slot.resident && slot.page == static_cast<int>(p)) Evict(slot);
+        released = true;
+    }
+    return released;
 }
 
 const SpriteAtlas::Region* SpriteAtlas::Sized(int sprite, int w, int h) const {
@@ -323,9 +335,8 @@ const SpriteAtlas::Region* SpriteAtlas::Sized(int sprite, int w, int h) const {
 }
 
 void SpriteAtlas::AskSized(SDL_Renderer* renderer, int sprite, int w, int h) {
-    if (sprite < 0 || sprite >= spriteCount() || w <= 0 || h <= 0 || w > 0xffff || h > 0xffff ||
-        static_cast<long>(w) * h > kSizedMaxPixels ||
-        _regions[static_cast<size_t>(sprite)].texture == _placeholder.texture)
+    if (Failed(sprite) || w <= 0 || h <= 0 || w > 0xffff || h > 0xffff ||
+        static_cast<long>(w) * h > kSizedMaxPixels)
         return;
     const uint64_t key = SizedKey(sprite, w, h);
     if (auto it = _sized.find(key); it != _sized.end()) {
@@ -341,9 +352,8 @@ void SpriteAtlas::AskSized(SDL_Renderer* renderer, int sprite, int w, int h) {
     ++_rasterisedThisFrame;
     Raster raster;
     std::string error;
-    const SDL_Rect& own = _regions[static_cast<size_t>(sprite)].pixels;
-    if (!RasterizeSvg(engine::Sprites::Path(sprite), w, h, raster, error, own.w, own.h)) return;
-    SDL_Texture* t = UploadPage(renderer, raster.argb, w, h);
+    if (!MakeRaster(sprite, w, h, raster, error)) return;
+    SDL_Texture* t = UploadTexture(renderer, raster.argb, w, h);
     if (!t) return;
     _sized[key] = {{t, 0, 0, 1, 1, {0, 0, w, h}, AllOpaque(raster.argb)}, _frame};
     _sizedPixels += static_cast<long>(w) * h;
@@ -364,6 +374,7 @@ bool SpriteAtlas::EndFrame() {
     }
     for (auto it = _asked.begin(); it != _asked.end();)
         it = it->second < _frame - 1 ? _asked.erase(it) : std::next(it);
+    if (_frame % kIdleCheckFrames == 0 && ReleaseIdle()) released = true;
     ++_frame;
     _rasterisedThisFrame = 0;
     return released;

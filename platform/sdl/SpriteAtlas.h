@@ -1,5 +1,7 @@
-// The sprites as GPU textures: every registered SVG rasterised at the game view's scale and
-// packed into a few atlas pages, and the checker placeholder drawn for a missing sprite.
+// The sprites as GPU textures: each registered SVG rasterised at the game view's scale the first
+// time it is drawn (or read from the raster cache on disk), packed into atlas pages as it comes,
+// and released once it has not been drawn for a while; and the checker placeholder drawn for a
+// missing sprite.
 #pragma once
 
 #include <SDL.h>
@@ -11,9 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+#include "platform/sdl/RasterCache.h"
+#include "platform/sdl/ShelfPack.h"
 
-struct RasterJob;  // one sprite to rasterise, and its raster
+namespace platform {
 
 class SpriteAtlas {
   public:
@@ -25,35 +28,34 @@ class SpriteAtlas {
         bool opaque = false;
     };
 
-    SpriteAtlas();
+    // `cacheFolder`: where rasters are kept between runs (RasterCache); empty for none.
+    explicit SpriteAtlas(std::string cacheFolder = {});
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
     ~SpriteAtlas();
 
-    // Rasterises every registered sprite at `pixelsPerUnit` onto pages of at most maxPage pixels.
-    // A sprite that fails to render is logged (once per file) and drawn as the placeholder.
-    // False when the renderer cannot make textures at all.
+    // Starts over at `pixelsPerUnit` for every registered sprite, on pages of at most maxPage
+    // pixels: the old textures go, and nothing is rasterised until it is drawn. False when the
+    // renderer cannot make textures at all.
     // A large opaque sprite gets a texture of its own in `solidFormat` when that is given (a
     // 32-bit format without alpha, SDL_PIXELFORMAT_RGB888): copied onto a window of the same
     // format it is a plain memory copy.
     bool Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
                Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN);
-    // The same, with the first frame in mind: the rasterising runs on worker threads (which end
-    // with it) while the caller goes on; until Land() puts the atlas in place, a sprite asked
-    // for through Want() is rasterised on its own.
-    bool BuildInBackground(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage,
-                           Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN);
-    // Puts a finished background build in place (every sprite's texture changes): true when it
-    // did. Never waits.
-    bool Land(SDL_Renderer* renderer);
-    bool building() const { return _pending != nullptr; }
-    // Makes sure `sprite` has a texture while a background build runs (no-op otherwise).
-    void Want(SDL_Renderer* renderer, int sprite);
-    // The sprite's region; the placeholder's for kMissing, unknown or failed sprites.
-    const Region& Get(int sprite) const;
+    // The sprite's region, made now when it has none: read from the cache or rasterised (a
+    // sprite that fails to render is logged once per file and drawn as the placeholder). The
+    // placeholder's for kMissing or unknown sprites. Counts as a use this frame.
+    const Region& Use(SDL_Renderer* renderer, int sprite);
+    // The pixel size of the sprite's own raster, whether it is made yet or not.
+    PackSize RasterSizeOf(int sprite) const;
+    // Whether the sprite is known not to render (drawn as the placeholder).
+    bool Failed(int sprite) const;
     float pixelsPerUnit() const { return _pixelsPerUnit; }
-    int pageCount() const { return static_cast<int>(_pages.size()); }
-    int spriteCount() const { return static_cast<int>(_regions.size()); }
+    int pageCount() const;
+    int spriteCount() const;
+    int residentCount() const;
+    // Milliseconds spent reading or rasterising sprites since the last Build.
+    double rasterMs() const { return _rasterMs; }
     void Release();
 
     // A sprite drawn unrotated at a pixel size other than its raster's (a button's plate, a
@@ -65,18 +67,21 @@ class SpriteAtlas {
     const Region* Sized(int sprite, int w, int h) const;
     // Counts this frame's ask for `sprite` at w × h and rasterises it when it is steady.
     void AskSized(SDL_Renderer* renderer, int sprite, int w, int h);
-    // Ends a frame: forgets sizes not asked for lately. True when textures were released.
+    // Ends a frame: releases what was not drawn lately. True when textures were released.
     bool EndFrame();
     int sizedCount() const { return static_cast<int>(_sized.size()); }
 
   private:
-    struct PendingBuild;
+    struct Page;
+    struct Slot;
     bool MakePlaceholder(SDL_Renderer* renderer);
-    // Starts a build: the old textures released, the placeholder made.
-    bool Begin(SDL_Renderer* renderer, float pixelsPerUnit);
-    // The pages and solo textures from rasterised jobs, each raster freed as it lands.
-    bool Upload(SDL_Renderer* renderer, std::vector<RasterJob>& jobs, int maxPage,
-                Uint32 solidFormat);
+    // The sprite's pixels at w × h from the cache or, failing that, from its SVG (then cached).
+    bool MakeRaster(int sprite, int w, int h, struct Raster& out, std::string& error);
+    // Puts a made raster on a page (or a texture of its own) and fills the slot's region.
+    bool Place(SDL_Renderer* renderer, Slot& slot, const struct Raster& raster);
+    void Evict(Slot& slot);
+    // Releases sprites not drawn for a while, and the pages left with little in use.
+    bool ReleaseIdle();
     void ReleaseSized();
 
     struct SizedRaster {
@@ -89,13 +94,17 @@ class SpriteAtlas {
     int _rasterisedThisFrame = 0;
     long _sizedPixels = 0;
 
-    std::vector<SDL_Texture*> _pages;
-    std::vector<SDL_Texture*> _solo;  // the large opaque sprites' own textures
-    std::vector<Region> _regions;     // by sprite id
-    std::unique_ptr<PendingBuild> _pending;
-    std::vector<SDL_Texture*> _early;  // sprites drawn before a background build landed
+    RasterCache _cache;
+    std::unordered_map<std::string, std::string> _keys;  // content keys by SVG path
+    std::vector<std::unique_ptr<Page>> _pages;           // null where a page was released
+    int _openPage = -1;                                  // the page new sprites go to
+    std::vector<Slot> _slots;                            // by sprite id
+    SDL_Renderer* _renderer = nullptr;
+    int _pageSide = 512;
+    Uint32 _solidFormat = SDL_PIXELFORMAT_UNKNOWN;
     Region _placeholder;
     float _pixelsPerUnit = 0;
+    double _rasterMs = 0;
     std::set<std::string> _reported;  // kept across rebuilds: a broken file is logged once
 };
 

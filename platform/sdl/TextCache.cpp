@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -59,6 +60,14 @@ void BlendOver(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
 }  // namespace
 
 std::string FindGameFont() {
+    // Where Debian and most distributions put it: reading fontconfig's whole configuration to
+    // learn that takes longer than the rest of the window's start-up.
+    for (const char* known : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                              "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+                              "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(known, ec)) return known;
+    }
     if (!FcInit()) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

@@ -102,21 +102,26 @@ TEST_F(PointerInputTest, MouseAndFingerDoNotFightOverThePointer) {
               (std::vector<E>{E::PointerDown, E::TouchDown, E::PointerMove, E::PointerUp}));
 }
 
-TEST(ShelfPack, PlacesEveryRectInsideItsPageWithoutTouchingANeighbour) {
-    std::vector<platform::PackSize> sizes;
-    for (int i = 0; i < 40; ++i) sizes.push_back({10 + (i * 7) % 50, 5 + (i * 13) % 60});
+TEST(ShelfPage, PlacesRectsAsTheyComeInsideThePageWithoutTouchingANeighbour) {
     const int page = 128, pad = 1;
-    const auto placed = platform::ShelfPack(sizes, page, page, pad);
-    ASSERT_EQ(placed.size(), sizes.size());
-    int pages = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        pages = std::max(pages, placed[i].page + 1);
+    platform::ShelfPage shelf(page, page, pad);
+    std::vector<platform::PackSize> sizes;
+    std::vector<platform::PackedRect> placed;
+    for (int i = 0; i < 40; ++i) {
+        const platform::PackSize s{10 + (i * 7) % 50, 5 + (i * 13) % 60};
+        const auto at = shelf.Place(s);
+        if (!at) break;  // the page is full
+        sizes.push_back(s);
+        placed.push_back(*at);
+    }
+    ASSERT_GT(placed.size(), 4u);
+    EXPECT_LT(placed.size(), 40u) << "40 rects of this size need more than one 128² page";
+    for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_GE(placed[i].x, pad);
         EXPECT_GE(placed[i].y, pad);
         EXPECT_LE(placed[i].x + sizes[i].w + pad, page);
         EXPECT_LE(placed[i].y + sizes[i].h + pad, page);
         for (size_t j = 0; j < i; ++j) {
-            if (placed[i].page != placed[j].page) continue;
             // Grown by the padding, two rects may touch but never overlap.
             const bool apart = placed[i].x + sizes[i].w + pad <= placed[j].x ||
                                placed[j].x + sizes[j].w + pad <= placed[i].x ||
@@ -125,5 +130,10 @@ TEST(ShelfPack, PlacesEveryRectInsideItsPageWithoutTouchingANeighbour) {
             EXPECT_TRUE(apart) << i << " overlaps " << j;
         }
     }
-    EXPECT_GT(pages, 1);  // 40 rects of this size need more than one 128² page
+    // Too large for any page, or empty: never placed.
+    platform::ShelfPage fresh(page, page, pad);
+    EXPECT_FALSE(fresh.Place({page - 1, 10}));
+    EXPECT_FALSE(fresh.Place({0, 10}));
+    EXPECT_TRUE(fresh.Place({page - 2, page - 2}));
+    EXPECT_FALSE(fresh.Place({1, 1})) << "the page is full";
 }

@@ -294,17 +294,20 @@ INSTANTIATE_TEST_SUITE_P(Renderers, SdlPlatformTest,
                          });
 
 TEST_P(SdlPlatformTest, MissingAndBrokenSpritesDrawThePlaceholderAndAreLoggedOnce) {
-    // Created in SetUp: the broken file was reported then. Registering more art rebuilds the
+    // The broken file is reported when it is first drawn. Registering more art rebuilds the
     // atlas, and the broken file must not be reported again.
     engine::LogCapture log;
-    WriteFile(art / "extra.svg",
-              R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)");
-    engine::Sprites::LoadFolder(art.string());
     DrawItem missing = Sprite("red", 0, 0);
     missing.sprite = engine::Sprites::kMissing;
     DrawItem broken = Sprite("broken", 0, 2);
+    Render(Scene({missing, broken}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("Sprite broken"));
+    WriteFile(art / "extra.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)");
+    engine::Sprites::LoadFolder(art.string());
     const auto image = Render(Scene({missing, broken}));
-    EXPECT_FALSE(log.Contains("broken"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
 
     for (int y : {400, 240}) {
         int magenta = 0, black = 0;
@@ -319,7 +322,7 @@ TEST_P(SdlPlatformTest, MissingAndBrokenSpritesDrawThePlaceholderAndAreLoggedOnc
     }
 }
 
-TEST(SdlPlatformStartup, ReportsABrokenSpriteFileOnceByName) {
+TEST(SdlPlatformStartup, ReportsABrokenSpriteFileOnceByNameWhenItIsFirstDrawn) {
     engine::Log::SetQuiet(true);
     const fs::path art =
         fs::temp_directory_path() / ("lr_sdl_broken_" + std::to_string(::getpid()));
@@ -336,6 +339,8 @@ TEST(SdlPlatformStartup, ReportsABrokenSpriteFileOnceByName) {
         platform = platform::SdlPlatform::Create();
     }
     if (!platform) GTEST_SKIP() << "no SDL video driver works on this machine";
+    EXPECT_FALSE(log.Contains("broken.svg")) << "nothing is rasterised before it is drawn";
+    for (float y : {0.f, 1.f, 2.f}) platform->Present(Scene({Sprite("broken", 0, y)}));
     size_t reports = 0;
     for (const auto& m : log.Messages()) reports += m.text.find("broken.svg") != std::string::npos;
     EXPECT_EQ(reports, 1u);
@@ -496,19 +501,6 @@ int MaxDifference(const platform::RgbaImage& x, const platform::RgbaImage& y) {
     return worst;
 }
 
-// How many pixels of two images of the same size differ by more than 1 in some channel.
-int PixelsApart(const platform::RgbaImage& x, const platform::RgbaImage& y) {
-    if (x.width != y.width || x.height != y.height) return x.width * x.height;
-    int apart = 0;
-    for (size_t i = 0; i < x.rgba.size(); i += 4)
-        for (size_t c = 0; c < 4; ++c)
-            if (std::abs(int{x.rgba[i + c]} - int{y.rgba[i + c]}) > 1) {
-                ++apart;
-                break;
-            }
-    return apart;
-}
-
 TEST_P(SdlPlatformTest, APartialFrameShowsWhatAWholeFrameWould) {
     if (GetParam() != platform::RendererChoice::Software)
         GTEST_SKIP() << "the GPU renderer draws whole frames";
@@ -536,37 +528,42 @@ TEST_P(SdlPlatformTest, APartialFrameShowsWhatAWholeFrameWould) {
     EXPECT_LE(MaxDifference(saved, wholeB), 1);
 }
 
-// The game's first frames come before its atlas: each sprite they draw is rasterised on its
-// own, and the picture must not change when the atlas lands in their place.
-TEST_P(SdlPlatformTest, FramesBeforeTheBackgroundAtlasLandsShowTheSamePicture) {
-    // The pictures of a platform that waited for its atlas: its first frame, and a frame once
-    // the sprites at rest have their drawn-size rasters.
+// The game's sprites are made when first drawn, from their SVG or from the raster cache of an
+// earlier run, and released when they have not been drawn for a while: the picture must be the
+// same whichever way each sprite came.
+TEST_P(SdlPlatformTest, SpritesFromTheRasterCacheOrMadeAgainShowTheSamePicture) {
     const DrawList frame = TwoFrames().a;
     const auto first = Render(frame);
     WarmUp({frame});
     const auto warm = Render(frame);
 
-    platform.reset();
-    engine::LogCapture log;
+    const fs::path cache = art / "cache";
     platform::SdlOptions options;
     options.renderer = GetParam();
-    options.rasterInBackground = true;
-    platform = platform::SdlPlatform::Create(options);
-    ASSERT_TRUE(platform);
-    // Unless the atlas already landed, this frame draws each sprite from a texture of its own.
-    // A turned sprite's edge samples its texture at other fractions there than on an atlas
-    // page, so a pixel of that edge may round the other way: at most one edge's length.
-    EXPECT_LE(PixelsApart(Render(frame), first), 120);
-    for (int i = 0; i < 500 && platform->startupStats().atlasPages == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        platform->Present(frame);
+    options.rasterCache = cache.string();
+    for (const char* run : {"writes the cache", "reads the cache"}) {
+        platform.reset();
+        platform = platform::SdlPlatform::Create(options);
+        ASSERT_TRUE(platform);
+        EXPECT_LE(MaxDifference(Render(frame), first), 1) << run;
+        WarmUp({frame});
+        EXPECT_LE(MaxDifference(Render(frame), warm), 1) << run;
     }
-    ASSERT_GT(platform->startupStats().atlasPages, 0) << "the atlas never landed";
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(cache))
+        entries += e.path().extension() == ".raster";
+    EXPECT_GE(entries, 4u) << "each sprite the frame draws";
+
+    // Sprites left out of the frames for a while go, and come back as they were.
+    const auto held = platform->presentStats().sprites;
+    DrawList other = Scene({Sprite("red", 0, 0, 0.5f, 0.5f)});
+    for (int i = 0; i < 400; ++i) {
+        other.items[0].m[4] = (i % 2) ? 0.5f : -0.5f;  // a change, so that each frame presents
+        platform->Present(other);
+    }
+    EXPECT_LT(platform->presentStats().sprites, held);
     WarmUp({frame});
-    EXPECT_LE(MaxDifference(Render(frame), warm), 1);
-    size_t reports = 0;
-    for (const auto& m : log.Messages()) reports += m.text.find("broken.svg") != std::string::npos;
-    EXPECT_EQ(reports, 1u) << "the atlas reports a broken file once, when it lands";
+    EXPECT_LE(MaxDifference(Render(frame), warm), 1) << "after the release";
 }
 
 TEST_P(SdlPlatformTest, AFrameThatMovesTooMuchIsDrawnWhole) {
