@@ -40,6 +40,13 @@ constexpr int kMaxAtlasPage = 2048;
 // A text texture's line height is within a few percent of the asked one: drawn at its own size it
 // is a plain copy, and crisper than scaled.
 constexpr float kTextSnap = 0.04f;
+// How soon after a present a settling frame may follow: a little over a tick, so that a tick
+// that changed something presents first.
+constexpr double kSettleSeconds = 0.018;
+// Presented frames between two trims of the heap (see Present).
+constexpr int64_t kTrimFrames = 120;
+// Frames in a row a text's drawn size must hold before it is rendered at that size.
+constexpr int64_t kSteadyFrames = 6;
 
 double MsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
@@ -64,8 +71,40 @@ struct LocalRect {
 struct CopyStyle {
     SDL_Color mod;
     bool opaque = false;
-    float snapFraction = 0;  // of the texture's size, at least one pixel
+    float snapFraction = 0;      // of the texture's size, at least one pixel
+    SDL_Rect inner{0, 0, 0, 0};  // texture pixels that are all opaque (SpriteAtlas::Region)
 };
+
+bool TintedBlack(const engine::DrawItem& item) {
+    const SDL_Color c = ToSdl(item.color);
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+// Whether a black-tinted copy of `source` to `dst` shows only the opaque `inner` pixels inside
+// `view` (a dimming cover stretched past the view's edges): it then draws as a translucent fill,
+// which costs a tenth of a tinted, blended copy on the CPU. `visible` is the part of `dst` in
+// the view.
+bool FillsLikeACopy(SDL_Rect source, SDL_Rect dst, SDL_Rect inner, SDL_Color mod, SDL_Rect view,
+                    SDL_Rect& visible) {
+    if (mod.r != 0 || mod.g != 0 || mod.b != 0 || inner.w <= 0 || inner.h <= 0) return false;
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&inner, &source, &in) || !SDL_IntersectRect(&dst, &view, &visible))
+        return false;
+    // Scaled, a pixel samples its neighbours as well: one pixel in from the interior's edge.
+    const bool scaled = dst.w != source.w || dst.h != source.h;
+    const float kx = static_cast<float>(dst.w) / static_cast<float>(source.w),
+                ky = static_cast<float>(dst.h) / static_cast<float>(source.h);
+    const float margin = scaled ? 1.f : 0.f;
+    const float x0 = static_cast<float>(dst.x) + static_cast<float>(in.x - source.x) * kx + margin,
+                y0 = static_cast<float>(dst.y) + static_cast<float>(in.y - source.y) * ky + margin,
+                x1 = static_cast<float>(dst.x) + static_cast<float>(in.x + in.w - source.x) * kx -
+                     margin,
+                y1 = static_cast<float>(dst.y) + static_cast<float>(in.y + in.h - source.y) * ky -
+                     margin;
+    return x0 <= static_cast<float>(visible.x) && y0 <= static_cast<float>(visible.y) &&
+           x1 >= static_cast<float>(visible.x + visible.w) &&
+           y1 >= static_cast<float>(visible.y + visible.h);
+}
 
 // An interval of screen pixels [start, start + size) for a copy of `source` texture pixels: the
 // texture's own size when the drawn size is within `tolerance` of it (centred on the same
@@ -315,6 +354,9 @@ struct SdlPlatform::Impl {
     int outW = 0, outH = 0;
     ViewRect view;
     bool redraw = true, quit = false;
+    bool settling = false;  // see Present
+    int64_t lastTrim = 0;   // the frame the heap was last trimmed in
+    double lastPresentAt = 0;
     Uint64 startCounter = SDL_GetPerformanceCounter();
     engine::DrawList last;
     bool presented = false;
@@ -378,11 +420,11 @@ struct SdlPlatform::Impl {
     const SpriteAtlas::Region& SpriteRegion(const engine::DrawItem& item,
                                             const engine::CameraView& cam, bool ask,
                                             SDL_Rect& source, SDL_Rect& copy);
-    // Whether item `nextIndex` of `list` shows what item `lastIndex` of the last frame showed.
     // The screen box (view pixels: x0, y0, x1, y1) of `local` under the item's matrix; false
     // when it is empty or off the view.
     bool ScreenBox(const engine::DrawItem& item, const engine::CameraView& cam, LocalRect local,
                    float box[4]) const;
+    // Whether item `nextIndex` of `list` shows what item `lastIndex` of the last frame showed.
     bool LooksAlike(size_t lastIndex, size_t nextIndex, const engine::DrawList& list) const;
     void HandleEvent(const SDL_Event& e, engine::InputFrame& frame);
     // A rebuilt atlas (new art, or a view scale far from the atlas's) changes every sprite's
@@ -422,14 +464,16 @@ struct SdlPlatform::Impl {
     // `ask`: this is the frame's first look at the item (see textSizes).
     bool PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
                    const std::string& str, TextPlacement& out, bool ask = false);
-    // A text scaled by its matrix is rendered at its drawn size once that size has held for a
-    // frame, so that a popup's text at rest is a plain copy (one that can be clipped exactly);
-    // while the scale animates, it uses the steps. By item order: the size, the frame it was
-    // last asked in, and whether it held since the frame before.
+    // A text scaled by its matrix is rendered at its drawn size once that size has held for
+    // kSteadyFrames frames, so that a popup's text at rest is a plain copy (one that can be
+    // clipped exactly); while the scale animates, it uses the steps (an easing's slow end holds
+    // a size for a frame or two, and each such size would cost a rendering). By item order: the
+    // size, the frame it was last asked in, and the first frame of its run.
     struct TextSize {
         int pixels = 0;
         int64_t frame = -2;
-        bool steady = false;
+        int64_t since = 0;
+        bool exact = false;  // drawn at `pixels` in the frame it was last asked in
     };
     std::unordered_map<uint64_t, TextSize> textSizes;
     int64_t frameCount = 0;  // presents so far
@@ -714,7 +758,8 @@ bool SdlPlatform::PollEvents(engine::InputFrame& frame) {
 }
 
 bool SdlPlatform::NeedsRedraw() {
-    return _impl->redraw;
+    // Settling goes on at the pace of the ticks, not as fast as the loop turns.
+    return _impl->redraw || (_impl->settling && Now() - _impl->lastPresentAt >= kSettleSeconds);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------
@@ -822,11 +867,19 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
     // Textures run top-down and local y up: a positive y scale needs no vertical flip.
     const int flip =
         ((mirrored != (m[0] < 0)) ? SDL_FLIP_HORIZONTAL : 0) | (m[3] < 0 ? SDL_FLIP_VERTICAL : 0);
-    if (flip == SDL_FLIP_NONE)
+    SDL_Rect visible;
+    if (blend && flip == SDL_FLIP_NONE &&
+        FillsLikeACopy(source, dst, style.inner, style.mod, {0, 0, view.w, view.h}, visible)) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, style.mod.a);
+        SDL_RenderFillRect(renderer, &visible);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);  // the other fills replace
+    } else if (flip == SDL_FLIP_NONE) {
         SDL_RenderCopy(renderer, texture, &source, &dst);
-    else
+    } else {
         SDL_RenderCopyEx(renderer, texture, &source, &dst, 0, nullptr,
                          static_cast<SDL_RendererFlip>(flip));
+    }
     return true;
 }
 
@@ -842,7 +895,8 @@ const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawIte
     copy = {0, 0, 0, 0};
     const bool copied = CopyDestination(item, cam, local, source, 0, copy);
     // A part-filled sprite (a bar) keeps its atlas raster: its drawn part changes with the fill.
-    if (copied && softwareRenderer && !failed && item.fill >= 1 &&
+    // A cover tinted black needs none either: where it is opaque it draws as a fill.
+    if (copied && softwareRenderer && !failed && item.fill >= 1 && !TintedBlack(item) &&
         (copy.w != source.w || copy.h != source.h)) {
         if (ask) atlas->AskSized(renderer, item.sprite, copy.w, copy.h);
         if (const SpriteAtlas::Region* sized = atlas->Sized(item.sprite, copy.w, copy.h)) {
@@ -885,7 +939,9 @@ void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::C
     const LocalRect local = SpriteLocal(item);
     const SDL_Color color = ToSdl(item.color);
     if (softwareRenderer) {
-        if (CopyItem(r.texture, item, cam, local, source, item.flipX, {color, r.opaque, 0})) return;
+        if (CopyItem(r.texture, item, cam, local, source, item.flipX,
+                     {color, r.opaque, 0, r.inner}))
+            return;
     }
     // Texture coordinates follow the drawn part, mirrored for a flipped sprite.
     auto u = [&](float lx) {
@@ -914,11 +970,13 @@ bool SdlPlatform::Impl::PlaceText(const engine::DrawItem& item, const engine::Ca
     if (softwareRenderer && std::fabs(scale - 1.f) > kTextSnap) {
         TextSize& size = textSizes[item.order];
         if (ask) {
-            size.steady = size.pixels == drawn && size.frame == frameCount - 1;
+            if (size.pixels != drawn || size.frame != frameCount - 1) size.since = frameCount;
             size.pixels = drawn;
             size.frame = frameCount;
+            size.exact = frameCount - size.since >= kSteadyFrames - 1;
         }
-        if (size.steady && size.frame == frameCount) pixels = drawn;
+        // Also when the frame is drawn again for a screenshot, after its present.
+        if (size.exact && size.pixels == drawn) pixels = drawn;
     }
     const SDL_Color color = ToSdl(item.color);
     Flush();  // a cache miss may evict a texture that the batch still holds
@@ -1035,11 +1093,17 @@ SDL_Rect SdlPlatform::Impl::ItemRect(const engine::DrawItem& item, const engine:
         local = SpriteLocal(item);
         float box[4];
         if (!ScreenBox(item, cam, local, box)) return copied;  // off the view: not even made
-        SDL_Rect source, dst;
-        look.texture = SpriteRegion(item, cam, true, source, dst).texture;
+        SDL_Rect source, dst, visible;
+        const SpriteAtlas::Region& region = SpriteRegion(item, cam, true, source, dst);
+        look.texture = region.texture;
         look.source = source;
         look.copy = dst;
-        if (!IsEmpty(dst)) exact = dst.w == source.w && dst.h == source.h;
+        // A fill is cut exactly by a clip, however far it was stretched.
+        if (!IsEmpty(dst))
+            exact = (dst.w == source.w && dst.h == source.h) ||
+                    (look.flip == 0 && (!region.opaque || look.color.a != 255) &&
+                     FillsLikeACopy(source, dst, region.inner, look.color, {0, 0, view.w, view.h},
+                                    visible));
     }
     // Far off the view a float would not fit an int: cut to the view first.
     float box[4];
@@ -1192,13 +1256,27 @@ void SdlPlatform::Present(const engine::DrawList& list) {
     // whole rather than compared by texture.
     const bool released = d.atlas->EndFrame();
     if (released) d.textureStates.clear();
+    // Released textures are many small blocks of the heap: handed back now and then, they do
+    // not add up to a high mark of memory the process keeps.
+    if (released && d.frameCount - d.lastTrim >= kTrimFrames) {
+        malloc_trim(0);
+        d.lastTrim = d.frameCount;
+    }
     d.stats.rasterMs = d.atlas->rasterMs();
     d.stats.atlasPages = d.atlas->pageCount();
     d.presents.sprites = d.atlas->residentCount();
     // Kept so a screenshot can draw this frame again instead of reading back every frame.
     std::swap(d.last, d.posed);
     d.presented = true;
+    d.lastPresentAt = Now();
     d.redraw = released;
+    // A text or sprite whose drawn size held in this frame gets its raster of that size a few
+    // frames on: until then the frames go on, though nothing in them changes.
+    d.settling = d.atlas->Settling() ||
+                 std::any_of(d.textSizes.begin(), d.textSizes.end(), [&](const auto& e) {
+                     return e.second.frame == d.frameCount - 1 &&
+                            d.frameCount - e.second.since < kSteadyFrames;
+                 });
 }
 
 std::optional<RgbaImage> SdlPlatform::CaptureFrame() {

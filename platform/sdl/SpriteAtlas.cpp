@@ -15,12 +15,16 @@ namespace {
 constexpr int kPadding = 1;
 // The drawn-size rasters: at most this many made in one frame (each costs about a millisecond
 // per 100,000 pixels unless the cache has it), none larger than a 1000 x 1000 cover of the view
-// (a dimming panel passes its edges), and this many pixels in all; one not drawn for this many
-// frames is released.
+// (a dimming panel passes its edges), and this many pixels in all (6 MiB); one not drawn for
+// this many frames (two seconds of motion: an animation's passing sizes) is released.
 constexpr int kSizedPerFrame = 2;
 constexpr long kSizedMaxPixels = 1000L * 1000L;
-constexpr long kSizedBudgetPixels = 2'500'000;
-constexpr int64_t kSizedIdleFrames = 600;
+constexpr long kSizedBudgetPixels = 1'500'000;
+constexpr int64_t kSizedIdleFrames = 120;
+// Frames in a row a drawn size must be asked for before it gets its raster. An easing's slow
+// end holds a size for a frame or two, so some sizes of an animation are made too; the raster
+// cache makes them cheap after the first run.
+constexpr int64_t kSteadyFrames = 2;
 // A sprite not drawn for this many presented frames (five seconds of motion) goes: a scene
 // that does not draw it has run for a while. The cache makes it again in well under a
 // millisecond if it comes back.
@@ -31,6 +35,8 @@ constexpr int64_t kIdleCheckFrames = 30;
 constexpr float kSparsePage = 0.25f;
 // Opaque sprites at least this many pixels (the sky, full-screen panels) get their own texture.
 constexpr int kSolidMinPixels = 256 * 256;
+// Sprites at least this many pixels know their opaque interior (see Region::inner).
+constexpr long kInteriorMinPixels = 64 * 64;
 
 uint64_t SizedKey(int sprite, int w, int h) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(sprite)) << 32) |
@@ -72,6 +78,52 @@ std::vector<uint32_t> Padded(const Raster& r) {
         std::copy_n(r.argb.begin() + static_cast<long>(y) * r.w, r.w,
                     out.begin() + static_cast<long>(y + kPadding) * pw + kPadding);
     return out;
+}
+
+// A large rectangle of `r` in which every pixel is opaque, grown from the centre's row and
+// column and shrunk until nothing in it lets the background through (a rounded panel: all but
+// its corners and rim). Empty for small or hollow rasters.
+SDL_Rect OpaqueInterior(const Raster& r) {
+    if (static_cast<long>(r.w) * r.h < kInteriorMinPixels) return {0, 0, 0, 0};
+    auto see = [&](int x, int y) {
+        return (r.argb[static_cast<size_t>(y) * static_cast<size_t>(r.w) +
+                       static_cast<size_t>(x)] >>
+                24) != 0xff;
+    };
+    // Counts of pixels that are not opaque, summed over every rectangle from the top left.
+    const size_t stride = static_cast<size_t>(r.w) + 1;
+    std::vector<uint32_t> sums(stride * (static_cast<size_t>(r.h) + 1), 0);
+    for (int y = 0; y < r.h; ++y) {
+        uint32_t row = 0;
+        for (int x = 0; x < r.w; ++x) {
+            row += see(x, y) ? 1 : 0;
+            sums[(static_cast<size_t>(y) + 1) * stride + static_cast<size_t>(x) + 1] =
+                sums[static_cast<size_t>(y) * stride + static_cast<size_t>(x) + 1] + row;
+        }
+    }
+    auto clear = [&](int x0, int y0, int x1, int y1) {
+        auto at = [&](int x, int y) {
+            return sums[static_cast<size_t>(y) * stride + static_cast<size_t>(x)];
+        };
+        return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0;
+    };
+    const int cx = r.w / 2, cy = r.h / 2;
+    if (see(cx, cy)) return {0, 0, 0, 0};
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && !see(x0 - 1, cy)) --x0;
+    while (x1 < r.w && !see(x1, cy)) ++x1;
+    while (y0 > 0 && !see(cx, y0 - 1)) --y0;
+    while (y1 < r.h && !see(cx, y1)) ++y1;
+    while (x1 > x0 && y1 > y0 && !clear(x0, y0, x1, y1)) ++x0, ++y0, --x1, --y1;
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The interior of `r` placed at (x, y) of its texture.
+SDL_Rect InteriorAt(const Raster& r, bool opaque, int x, int y) {
+    SDL_Rect inner = opaque ? SDL_Rect{0, 0, r.w, r.h} : OpaqueInterior(r);
+    if (inner.w > 0) inner.x += x, inner.y += y;
+    return inner;
 }
 
 double MsSince(std::chrono::steady_clock::time_point start) {
@@ -227,7 +279,7 @@ bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster
         SDL_UpdateTexture(t, nullptr, raster.argb.data(), w * 4);
         slot.own = t;
         slot.page = -1;
-        slot.region = {t, 0, 0, 1, 1, {0, 0, w, h}, true};
+        slot.region = {t, 0, 0, 1, 1, {0, 0, w, h}, true, {0, 0, w, h}};
         return true;
     }
     const std::vector<uint32_t> padded = Padded(raster);
@@ -265,7 +317,8 @@ bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster
                        (kPadding + w) / fw,
                        (kPadding + h) / fh,
                        {kPadding, kPadding, w, h},
-                       opaque};
+                       opaque,
+                       InteriorAt(raster, opaque, kPadding, kPadding)};
         return true;
     }
     Page& page = *_pages[static_cast<size_t>(_openPage)];
@@ -283,7 +336,8 @@ bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster
                    static_cast<float>(at->x + w) / side,
                    static_cast<float>(at->y + h) / side,
                    {at->x, at->y, w, h},
-                   opaque};
+                   opaque,
+                   InteriorAt(raster, opaque, at->x, at->y)};
     return true;
 }
 
@@ -343,19 +397,23 @@ void SpriteAtlas::AskSized(SDL_Renderer* renderer, int sprite, int w, int h) {
         it->second.lastFrame = _frame;
         return;
     }
-    auto [asked, first] = _asked.try_emplace(key, _frame);
-    const bool steady = !first && asked->second == _frame - 1;
-    asked->second = _frame;
-    if (!steady || _rasterisedThisFrame >= kSizedPerFrame ||
-        _sizedPixels + static_cast<long>(w) * h > kSizedBudgetPixels)
+    auto [asked, first] = _asked.try_emplace(key, Asked{_frame, _frame});
+    if (!first && asked->second.last != _frame - 1) asked->second.since = _frame;
+    asked->second.last = _frame;
+    const bool steady = _frame - asked->second.since >= kSteadyFrames - 1;
+    if (!steady || _sizedPixels + static_cast<long>(w) * h > kSizedBudgetPixels) return;
+    if (_rasterisedThisFrame >= kSizedPerFrame) {
+        _deferred = true;  // next frame
         return;
+    }
     ++_rasterisedThisFrame;
     Raster raster;
     std::string error;
     if (!MakeRaster(sprite, w, h, raster, error)) return;
     SDL_Texture* t = UploadTexture(renderer, raster.argb, w, h);
     if (!t) return;
-    _sized[key] = {{t, 0, 0, 1, 1, {0, 0, w, h}, AllOpaque(raster.argb)}, _frame};
+    const bool opaque = AllOpaque(raster.argb);
+    _sized[key] = {{t, 0, 0, 1, 1, {0, 0, w, h}, opaque, InteriorAt(raster, opaque, 0, 0)}, _frame};
     _sizedPixels += static_cast<long>(w) * h;
     _asked.erase(key);
 }
@@ -373,11 +431,22 @@ bool SpriteAtlas::EndFrame() {
         released = true;
     }
     for (auto it = _asked.begin(); it != _asked.end();)
-        it = it->second < _frame - 1 ? _asked.erase(it) : std::next(it);
+        it = it->second.last < _frame - 1 ? _asked.erase(it) : std::next(it);
     if (_frame % kIdleCheckFrames == 0 && ReleaseIdle()) released = true;
     ++_frame;
     _rasterisedThisFrame = 0;
+    _deferredLastFrame = _deferred;
+    _deferred = false;
     return released;
+}
+
+bool SpriteAtlas::Settling() const {
+    return std::any_of(_asked.begin(), _asked.end(),
+                       [&](const auto& entry) {
+                           const Asked& a = entry.second;
+                           return a.last == _frame - 1 && _frame - a.since < kSteadyFrames;
+                       }) ||
+           _deferredLastFrame;
 }
 
 void SpriteAtlas::ReleaseSized() {

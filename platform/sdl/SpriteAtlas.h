@@ -26,6 +26,9 @@ class SpriteAtlas {
         SDL_Rect pixels{0, 0, 1, 1};  // the same place in texture pixels, for copies
         // Every pixel fully covered: the sprite can be copied without blending.
         bool opaque = false;
+        // A part of `pixels` in which every pixel is fully covered (large sprites only; empty
+        // otherwise): a dimming cover tinted black draws as a plain fill there.
+        SDL_Rect inner{0, 0, 0, 0};
     };
 
     // `cacheFolder`: where rasters are kept between runs (RasterCache); empty for none.
@@ -70,6 +73,9 @@ class SpriteAtlas {
     // Ends a frame: releases what was not drawn lately. True when textures were released.
     bool EndFrame();
     int sizedCount() const { return static_cast<int>(_sized.size()); }
+    // Whether a size asked for in the frame just ended is on its way to a raster: the frames
+    // must go on (drawing nothing new) until it gets one, even when nothing moves any more.
+    bool Settling() const;
 
   private:
     struct Page;
@@ -89,9 +95,13 @@ class SpriteAtlas {
         int64_t lastFrame = 0;
     };
     std::unordered_map<uint64_t, SizedRaster> _sized;  // by sprite and size (SizedKey)
-    std::unordered_map<uint64_t, int64_t> _asked;      // the frame each size was last asked in
+    struct Asked {
+        int64_t since = 0, last = 0;  // the first and the last frame of its run of asks
+    };
+    std::unordered_map<uint64_t, Asked> _asked;  // by SizedKey
     int64_t _frame = 0;
     int _rasterisedThisFrame = 0;
+    bool _deferred = false, _deferredLastFrame = false;  // a steady size waits for a frame
     long _sizedPixels = 0;
 
     RasterCache _cache;

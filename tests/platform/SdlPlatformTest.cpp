@@ -47,6 +47,9 @@ void WriteArt(const fs::path& dir) {
         dir / "red_top.svg",
         head +
             R"(<rect width="100" height="50" fill="#ff0000"/><rect y="50" width="100" height="50" fill="#00ff00"/></svg>)");
+    // Opaque but for its rounded corners: a popup's dimming cover.
+    WriteFile(dir / "rounded.svg",
+              head + R"(<rect width="100" height="100" rx="10" fill="#ff0000"/></svg>)");
     WriteFile(dir / "broken.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect)");
 }
@@ -103,7 +106,7 @@ class SdlPlatformTest : public ::testing::TestWithParam<platform::RendererChoice
         return frame.value_or(platform::RgbaImage{});
     }
     // Presents each frame a few times over: a sprite drawn at a steady size other than its
-    // raster's gets a raster of that size on the software renderer after a frame or two, and from
+    // raster's gets a raster of that size on the software renderer after a few frames, and from
     // then on each frame has the picture the comparisons below expect.
     void WarmUp(std::initializer_list<DrawList> frames) {
         for (int i = 0; i < 4; ++i)
@@ -630,6 +633,70 @@ TEST_P(SdlPlatformTest, StretchedSpritesAtRestAndTurnsBelowAKeyPoseDrawNothingAg
     turn(turned, 20.1f);
     platform->Present(Scene({panel, mover, turned}));
     EXPECT_EQ(platform->presentStats().lastPixels, 0);
+}
+
+// A popup's dimming cover: a sprite stretched past the view's edges and tinted a translucent
+// black. Where its art is opaque it darkens what is under it evenly, as a fill would, and a
+// partial frame cuts it exactly instead of drawing it whole.
+TEST_P(SdlPlatformTest, ADimmingCoverDarkensEvenlyAndPartialFramesCutItExactly) {
+    DrawItem under = Sprite("red", 0, 2);
+    under.order = 1;
+    DrawItem cover = Sprite("rounded", 0, 0, 9, 13);
+    cover.color = {0, 0, 0, 0.55f};
+    cover.order = 2;
+    DrawItem mover = Sprite("red", -1, -1, 0.5f, 0.5f);
+    mover.order = 3;
+    const DrawList a = Scene({under, cover, mover});
+    WarmUp({a});
+    mover.m[4] += 0.2f;
+    const DrawList b = Scene({under, cover, mover});
+    const auto whole = Render(b);
+    // 45 % of the blue background and of the red sprite show through.
+    EXPECT_TRUE(Near(At(whole, 10, 10), {0, 0, 115}, 3));
+    EXPECT_TRUE(Near(At(whole, 240, 240), {115, 0, 0}, 3));
+    EXPECT_TRUE(Near(At(whole, 470, 790), {0, 0, 115}, 3));
+    if (GetParam() != platform::RendererChoice::Software) return;
+    platform->Present(a);
+    platform->Present(b);
+    EXPECT_LT(platform->presentStats().lastPixels, 100 * 100);
+    const auto partial = platform->ReadWindowPixels();
+    ASSERT_TRUE(partial);
+    EXPECT_LE(MaxDifference(*partial, whole), 1);
+}
+
+// A popup's text and plate come to rest at a size other than their own: the frames go on, at
+// the pace of the ticks and drawing nothing new, until each has a texture of its drawn size,
+// and then stop.
+TEST_P(SdlPlatformTest, ATextAndASpriteAtRestAtAScaledSizeSettleAndThenAskForNoMoreFrames) {
+    if (GetParam() != platform::RendererChoice::Software)
+        GTEST_SKIP() << "the GPU renderer draws every size scaled";
+    DrawItem plate = Sprite("red_top", 0, 1, 1.37f, 0.61f);
+    plate.order = 1;
+    DrawItem label;
+    label.kind = DrawItem::Kind::Text;
+    label.order = 2;
+    label.text = 0;
+    label.fontSize = 0.4f;
+    label.color = Color::White();
+    label.m[0] = label.m[3] = 1.45f;
+    DrawList list = Scene({plate, label});
+    list.texts = {"Well done!"};
+    platform->Present(list);
+    EXPECT_FALSE(platform->NeedsRedraw()) << "not within the same tick";
+    int frames = 0;
+    for (; frames < 30; ++frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!platform->NeedsRedraw()) break;
+        platform->Present(list);
+    }
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 30) << "settling never ends";
+    const auto settled = platform->ReadWindowPixels();
+    ASSERT_TRUE(settled);
+    // A screenshot draws the frame again as the window shows it, and so do many more frames.
+    EXPECT_LE(MaxDifference(*settled, Render(list)), 1) << "the screenshot";
+    WarmUp({list});
+    EXPECT_LE(MaxDifference(*settled, Render(list)), 1) << "the picture of many frames at rest";
 }
 
 }  // namespace
