@@ -3,8 +3,11 @@
 // win popup at rest (where only the cat and the rescued kid move behind the dimming panel).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/session/PlaySession.h"
 #include "data/BubbleIDs.h"
@@ -82,16 +85,24 @@ void BM_FrameVictoryThrowUpSoftware(benchmark::State& state) {
         return;
     }
     int frames = 0;
+    std::vector<double> costs;  // each frame's, for the busiest ones
     for (auto _ : state) {
         if (!end.session || end.session->Finished()) {
             state.PauseTiming();
             end.Win();
             state.ResumeTiming();
         }
+        const auto start = std::chrono::steady_clock::now();
         end.Frame();
+        costs.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
         ++frames;
     }
     state.counters["presented_share"] = static_cast<double>(end.presented) / frames;
+    std::sort(costs.begin(), costs.end());
+    state.counters["frame_p99_us"] = costs[costs.size() * 99 / 100];
+    state.counters["frame_max_us"] = costs.back();
 }
 BENCHMARK(BM_FrameVictoryThrowUpSoftware)->Unit(benchmark::kMicrosecond)->Iterations(2400);
 
