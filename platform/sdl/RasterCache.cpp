@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 // Bumped whenever the rasteriser or the layout below changes what an entry holds.
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 constexpr char kMagic[4] = {'L', 'R', 'R', 'C'};
 constexpr size_t kKeyChars = 2 * SHA256_DIGEST_SIZE;
 // Magic, version, width, height, the pixels' checksum and the key; then w × h pixels.
@@ -28,10 +28,15 @@ constexpr size_t kHeaderBytes = 4 + 4 + 4 + 4 + 8 + kKeyChars;
 constexpr int kMaxSide = 4096;
 constexpr size_t kMaxSvgBytes = 16 * 1024 * 1024;
 
+// A Fletcher sum of the pixels: it notices a changed or moved pixel, and costs a fraction of a
+// millisecond for a whole-view raster (a multiplying hash would cost several times that).
 uint64_t Checksum(const uint32_t* pixels, size_t count) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < count; ++i) h = (h ^ pixels[i]) * 0x100000001b3ull;
-    return h;
+    uint64_t a = 1, b = 0;
+    for (size_t i = 0; i < count; ++i) {
+        a += pixels[i];
+        b += a;
+    }
+    return (b << 32) ^ a ^ (static_cast<uint64_t>(count) << 48);
 }
 
 void Put32(std::string& out, uint32_t v) {

@@ -35,8 +35,9 @@ constexpr int64_t kIdleCheckFrames = 30;
 constexpr float kSparsePage = 0.25f;
 // Opaque sprites at least this many pixels (the sky, full-screen panels) get their own texture.
 constexpr int kSolidMinPixels = 256 * 256;
-// Sprites at least this many pixels know their opaque interior (see Region::inner).
-constexpr long kInteriorMinPixels = 64 * 64;
+// Sprites at least this many pixels know their opaque interior (see Region::inner): finding it
+// costs a pass over the raster, worth it only for covers and panels.
+constexpr long kInteriorMinPixels = 256 * 256;
 
 uint64_t SizedKey(int sprite, int w, int h) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(sprite)) << 32) |

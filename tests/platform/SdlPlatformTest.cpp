@@ -47,9 +47,11 @@ void WriteArt(const fs::path& dir) {
         dir / "red_top.svg",
         head +
             R"(<rect width="100" height="50" fill="#ff0000"/><rect y="50" width="100" height="50" fill="#00ff00"/></svg>)");
-    // Opaque but for its rounded corners: a popup's dimming cover.
-    WriteFile(dir / "rounded.svg",
-              head + R"(<rect width="100" height="100" rx="10" fill="#ff0000"/></svg>)");
+    // Opaque but for its rounded corners: a popup's dimming cover, as large as the game's.
+    WriteFile(
+        dir / "rounded.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400" viewBox="0 0 100 100">)"
+        R"(<rect width="100" height="100" rx="10" fill="#ff0000"/></svg>)");
     WriteFile(dir / "broken.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect)");
 }
