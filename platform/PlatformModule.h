@@ -14,9 +14,9 @@ namespace platform {
 
 // What the game asks of its window. Plain fields only: it crosses into the module.
 struct WindowRequest {
-    const char* renderer = "auto";    // "auto", "gpu" or "software" (the command line's words)
-    bool rememberPlace = false;       // open where the window was left and keep its place
-    bool rasterCache = false;         // keep sprite rasters in the user's cache folder
+    const char* renderer = "auto";  // "auto", "gpu" or "software" (the command line's words)
+    bool rememberPlace = false;     // open where the window was left and keep its place
+    bool rasterCache = false;       // keep sprite rasters in the user's cache folder
 };
 
 // The module's one entry point, by this name. It compares `version` with its own first and, when

@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 // Bumped whenever the rasteriser or the layout below changes what an entry holds.
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
 constexpr char kMagic[4] = {'L', 'R', 'R', 'C'};
 constexpr size_t kKeyChars = 2 * SHA256_DIGEST_SIZE;
 // Magic, version, width, height, the pixels' checksum and the key; then w × h pixels.
@@ -69,6 +69,18 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+std::string Sha256Hex(const std::string& bytes) {
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : digest) hex += {kHex[b >> 4], kHex[b & 15]};
+    return hex;
+}
+
 }  // namespace
 
 std::string RasterCache::DefaultFolder() {
@@ -83,16 +95,11 @@ RasterCache::RasterCache(std::string folder) : _folder(std::move(folder)) {}
 
 std::string RasterCache::ContentKey(const std::string& svgPath) {
     const engine::FileRead read = engine::ReadRegularFile(svgPath, kMaxSvgBytes);
-    if (!read.text) return {};
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    sha256_update(&ctx, read.text->size(), reinterpret_cast<const uint8_t*>(read.text->data()));
-    uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string key;
-    for (uint8_t b : digest) key += {kHex[b >> 4], kHex[b & 15]};
-    return key;
+    return read.text ? Sha256Hex(*read.text) : std::string();
+}
+
+std::string RasterCache::Derive(const std::string& key, const std::string& variant) {
+    return Sha256Hex(key + "/" + variant);
 }
 
 std::string RasterCache::EntryPath(const std::string& key, int w, int h) const {

@@ -21,6 +21,8 @@ class RasterCache {
 
     // The key of an SVG file's content (read within a size limit); empty when it cannot be read.
     static std::string ContentKey(const std::string& svgPath);
+    // The key of a variant of `key`'s raster (how it was laid out), of the same shape.
+    static std::string Derive(const std::string& key, const std::string& variant);
 
     // The raster of `key` at w × h into `out`: false when there is none, or the entry is no
     // regular file, a symbolic link, of another size than w × h implies, or damaged.

@@ -201,19 +201,19 @@ bool SpriteAtlas::Build(SDL_Renderer* renderer, float pixelsPerUnit, int maxPage
         engine::Log::Error(std::string("Cannot create sprite textures: ") + SDL_GetError());
         return false;
     }
+    _maxSide = maxPage - 2 * kPadding;
+    // Each sprite's size is read from its file when it is first drawn, not all at once here.
     _slots.assign(static_cast<size_t>(engine::Sprites::Count()), Slot{});
-    for (size_t i = 0; i < _slots.size(); ++i) {
-        _slots[i].size = RasterSize(engine::Sprites::Size(static_cast<int>(i)), pixelsPerUnit,
-                                    maxPage - 2 * kPadding);
-        _slots[i].region = _placeholder;
-        _slots[i].region.pixels = {0, 0, _slots[i].size.w, _slots[i].size.h};
-    }
+    for (Slot& slot : _slots) slot.region = _placeholder;
     return true;
 }
 
-PackSize SpriteAtlas::RasterSizeOf(int sprite) const {
+PackSize SpriteAtlas::RasterSizeOf(int sprite) {
     if (sprite < 0 || sprite >= spriteCount()) return {4, 4};
-    return _slots[static_cast<size_t>(sprite)].size;
+    Slot& slot = _slots[static_cast<size_t>(sprite)];
+    if (slot.size.w == 0)
+        slot.size = RasterSize(engine::Sprites::Size(sprite), _pixelsPerUnit, _maxSide);
+    return slot.size;
 }
 
 bool SpriteAtlas::Failed(int sprite) const {
@@ -239,10 +239,18 @@ bool SpriteAtlas::MakeRaster(int sprite, int w, int h, Raster& out, std::string&
     const std::string& path = engine::Sprites::Path(sprite);
     auto [known, added] = _keys.try_emplace(path);
     if (added) known->second = _cache.enabled() ? RasterCache::ContentKey(path) : std::string();
-    const std::string& key = known->second;
+    // A drawn size other than the sprite's own is its own picture stretched (laid out at the
+    // own size): that size is part of what the raster is, so part of its key.
+    const PackSize own = RasterSizeOf(sprite);
+    const bool stretched = own.w != w || own.h != h;
+    const std::string key = known->second.empty() || !stretched
+                                ? known->second
+                                : RasterCache::Derive(known->second, std::to_string(own.w) + "x" +
+                                                                         std::to_string(own.h));
     bool ok = !key.empty() && _cache.Load(key, w, h, out);
     if (!ok) {
-        ok = RasterizeSvg(path, w, h, out, error);
+        ok = stretched ? RasterizeSvg(path, w, h, out, error, own.w, own.h)
+                       : RasterizeSvg(path, w, h, out, error);
         if (ok && !key.empty()) _cache.Store(key, out);
     }
     _rasterMs += MsSince(start);
@@ -257,8 +265,8 @@ const SpriteAtlas::Region& SpriteAtlas::Use(SDL_Renderer* renderer, int sprite) 
     slot.resident = true;
     Raster raster;
     std::string error;
-    if (MakeRaster(sprite, slot.size.w, slot.size.h, raster, error) &&
-        Place(renderer, slot, raster))
+    const PackSize size = RasterSizeOf(sprite);
+    if (MakeRaster(sprite, size.w, size.h, raster, error) && Place(renderer, slot, raster))
         return slot.region;
     slot.failed = true;
     slot.region = _placeholder;

@@ -50,7 +50,7 @@ class SpriteAtlas {
     // placeholder's for kMissing or unknown sprites. Counts as a use this frame.
     const Region& Use(SDL_Renderer* renderer, int sprite);
     // The pixel size of the sprite's own raster, whether it is made yet or not.
-    PackSize RasterSizeOf(int sprite) const;
+    PackSize RasterSizeOf(int sprite);
     // Whether the sprite is known not to render (drawn as the placeholder).
     bool Failed(int sprite) const;
     float pixelsPerUnit() const { return _pixelsPerUnit; }
@@ -111,6 +111,7 @@ class SpriteAtlas {
     std::vector<Slot> _slots;                            // by sprite id
     SDL_Renderer* _renderer = nullptr;
     int _pageSide = 512;
+    int _maxSide = 2046;  // of any raster: a page less its border
     Uint32 _solidFormat = SDL_PIXELFORMAT_UNKNOWN;
     Region _placeholder;
     float _pixelsPerUnit = 0;
