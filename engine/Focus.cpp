@@ -200,6 +200,14 @@ Button* Moved(Button* from, Key key, const std::vector<Button*>& inReadingOrder)
     return inReadingOrder[static_cast<size_t>((i + step) % n)];
 }
 
+bool AnyFocusKeyDown(const InputState& in) {
+    for (Key k : kMoveKeys)
+        if (in.keyDown(k)) return true;
+    for (Key k : kPressKeys)
+        if (in.keyDown(k)) return true;
+    return false;
+}
+
 }  // namespace
 
 FocusScope* World::CurrentFocusScope() const {
@@ -229,6 +237,20 @@ void World::UpdateFocus() {
     // A press of the pointer puts the ring away until the next key.
     if (in.pointerDown()) _keyFocus = false;
     FocusScope* scope = CurrentFocusScope();
+    if (!_keyFocus && !AnyFocusKeyDown(in)) {
+        // The ring is away and no key asks for it: all that happens is what the full walk below
+        // would do in that case (keys belong to the scope; the ring is made on the first tick
+        // that has a button for it, and hidden), without placing and sorting every button each
+        // tick at rest.
+        if (scope) in.keysOverUI = true;
+        FocusRing* ring = _focusRing.Get();
+        if (!ring && scope && std::any_of(_buttons.begin(), _buttons.end(), [&](const Button* b) {
+                return Reachable(b, *scope);
+            }))
+            ring = Ring();
+        if (ring) ring->Hide();
+        return;
+    }
     std::vector<Button*> candidates;
     if (scope)
         for (auto* b : _buttons)

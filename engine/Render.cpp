@@ -273,26 +273,40 @@ void World::BuildDrawList(DrawList& out) const {
         out.world = {{}, 5.f, Color::FromBytes(0, 0, 0)};
     }
     out.overlay = {{}, kOverlayCameraSize, {}};
+    // Items are made in registration order and sorted as small keys, then copied once into
+    // draw order: a list of hundreds of items is built every tick, also at rest.
+    auto& items = _drawScratch;
+    auto& keys = _drawKeys;
+    items.clear();
+    keys.clear();
     for (auto* r : _renderers) {
         SceneObject* o = r->gameObject();
         if (!r->enabled || !o->activeInHierarchy() || o->destroyed() || r->color.a <= 0.f) continue;
-        DrawItem item;
+        DrawItem& item = items.emplace_back();
         item.layer = r->layer;
         item.sortingOrder = r->sortingOrder;
         item.z = o->position().z;
         item.order = r->drawOrder();
-        std::copy(o->worldMatrix(), o->worldMatrix() + 6, item.m);
+        const float* m = o->worldMatrix();
+        std::copy(m, m + 6, item.m);
         item.color = r->color;
-        if (!r->FillDrawItem(item, out.texts)) continue;
-        out.items.push_back(item);
+        if (!r->FillDrawItem(item, out.texts)) {
+            items.pop_back();
+            continue;
+        }
+        keys.push_back({item.layer, item.sortingOrder, item.z, item.order,
+                        static_cast<uint32_t>(items.size() - 1)});
     }
-    // Layer, then sorting order, then farther first, then the order things were made.
-    std::sort(out.items.begin(), out.items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Layer, then sorting order, then farther first, then the order things were made (unique, so
+    // the order is total and any sort gives the same list).
+    std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.z != b.z) return a.z > b.z;
         return a.order < b.order;
     });
+    out.items.reserve(keys.size());
+    for (const DrawKey& k : keys) out.items.push_back(items[k.index]);
 }
 
 }  // namespace engine

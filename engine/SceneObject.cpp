@@ -1,6 +1,7 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -22,11 +23,11 @@ SceneObject::SceneObject(World& world, ObjectId id, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component, bool ticks) {
     Component* raw = component.get();
     raw->_object = this;
     _components.push_back(std::move(component));
-    _world->RegisterComponent(raw);
+    _world->RegisterComponent(raw, ticks);
     raw->Awake();
     if (_activeInHierarchy && raw->enabled && !_pendingDestroy) raw->OnEnable();
 }
@@ -59,17 +60,30 @@ void SceneObject::MarkTransformChanged() {
     for (auto* child : _children) child->MarkTransformChanged();
 }
 
+namespace {
+// The same bits: a value written again (a clip holding a key, a tween at its end) leaves the
+// cached world transform of the object and its subtree as it is. Bits, not ==, so that a write
+// of -0 over 0 still lands.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void SceneObject::SetLocalPosition(Vector3 p) {
+    if (SameBits(p, _localPosition)) return;
     _localPosition = p;
     _worldDirty = false;  // force the walk: children may be clean
     MarkTransformChanged();
 }
 void SceneObject::SetLocalRotation(float degrees) {
+    if (SameBits(degrees, _localRotation)) return;
     _localRotation = degrees;
     _worldDirty = false;
     MarkTransformChanged();
 }
 void SceneObject::SetLocalScale(Vector3 s) {
+    if (SameBits(s, _localScale)) return;
     _localScale = s;
     _worldDirty = false;
     MarkTransformChanged();
@@ -109,11 +123,6 @@ const float* SceneObject::worldMatrix() const {
 uint64_t SceneObject::transformVersion() const {
     ComputeWorld();
     return _transformVersion;
-}
-
-Vector3 SceneObject::position() const {
-    ComputeWorld();
-    return {_m[4], _m[5], _worldZ};
 }
 
 float SceneObject::rotation() const {

@@ -54,6 +54,13 @@ class Component {
     bool _started = false;
 };
 
+// Whether a component type has a Start or an Update of its own. Only those take part in the
+// tick's walk over components: most components (renderers, colliders, animators, bubbles) have
+// nothing to do there, and visiting every one of them each tick was most of a tick's cost.
+template <typename T>
+inline constexpr bool kTicks = !std::is_same_v<decltype(&T::Start), void (Component::*)()> ||
+                               !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+
 struct ObjectId {
     uint32_t slot = 0;
     uint32_t generation = 0;
@@ -90,7 +97,12 @@ class SceneObject {
     void SetLocalRotation(float degrees);
     Vector3 localScale() const { return _localScale; }
     void SetLocalScale(Vector3 s);
-    Vector3 position() const;
+    // Inline: contact tests and the aiming trajectory read the positions of every bubble, many
+    // times a tick.
+    Vector3 position() const {
+        if (_worldDirty) ComputeWorld();
+        return {_m[4], _m[5], _worldZ};
+    }
     void SetPosition(Vector3 worldPosition);
     float rotation() const;
     void SetRotation(float worldDegrees);
@@ -116,7 +128,7 @@ class SceneObject {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), kTicks<T>);
         return raw;
     }
     template <typename T>
@@ -157,7 +169,7 @@ class SceneObject {
 
   private:
     friend class World;
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, bool ticks);
     void UpdateActiveInHierarchy(bool parentActive);
     void MarkTransformChanged();
     void ComputeWorld() const;

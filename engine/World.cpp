@@ -122,9 +122,9 @@ std::vector<SceneObject*> World::RootObjects() const {
     return roots;
 }
 
-void World::RegisterComponent(Component* component) {
+void World::RegisterComponent(Component* component, bool ticks) {
     component->_creationOrder = _nextCreation++;
-    _components.push_back(component);
+    if (ticks) _components.push_back(component);
 }
 
 void World::OnDeactivated(SceneObject* object) {

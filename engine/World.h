@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Render.h"
 #include "engine/SceneObject.h"
 #include "engine/Sequence.h"
 
@@ -94,7 +95,8 @@ class World {
     //     press its buttons the same way, and keysOverUI tells play to leave them;
     //  4. Start of components new since the last tick, then Update of every enabled component of
     //     an active object, in creation order (scripts decide what happens this tick); components
-    //     made during these calls start and update from the next tick on;
+    //     made during these calls start and update from the next tick on (a component with
+    //     neither hook is never visited: see kTicks);
     //  5. due sequences resume, in the order they were started (flow and animation that reacts
     //     to this tick's decisions);
     //  6. animators advance their clips (so a clip started in steps 3-5 shows this tick);
@@ -126,8 +128,9 @@ class World {
     void StopSequencesOf(const SceneObject* owner);
     size_t runningSequences() const;
 
-    // Components register here to be updated in creation order.
-    void RegisterComponent(Component* component);
+    // Components register here; those with a Start or an Update (`ticks`) are started and
+    // updated in creation order.
+    void RegisterComponent(Component* component, bool ticks);
     // Kinds the world treats specially register themselves too.
     template <typename T>
     void Register(T* item);
@@ -173,7 +176,7 @@ class World {
     uint64_t _nextDrawOrder = 1;
     int64_t _tickCount = 0;
 
-    std::vector<Component*> _components;  // creation order; null once destroyed
+    std::vector<Component*> _components;  // those with a Start or an Update, in creation order
     bool _componentsDirty = false;
 
     std::vector<std::unique_ptr<Running>> _sequences;  // start order
@@ -201,6 +204,17 @@ class World {
     ObjectRef<Button> _keyPressed;  // pressed by a key, clicked when the key comes up
     template <typename T>
     std::vector<T*>& RegistryOf();
+
+    // Scratch of BuildDrawList, kept so that a build at rest allocates nothing.
+    struct DrawKey {
+        RenderLayer layer;
+        int sortingOrder;
+        float z;
+        uint64_t order;
+        uint32_t index;
+    };
+    mutable std::vector<DrawItem> _drawScratch;
+    mutable std::vector<DrawKey> _drawKeys;
 
     std::unique_ptr<Physics> _physics;
     InputState _input;

@@ -22,6 +22,10 @@ struct Hooks : Component {
     void OnDisable() override { log->push_back("OnDisable"); }
     void OnDestroy() override { log->push_back("OnDestroy"); }
 };
+// Hooks it inherits and does not declare again.
+struct InheritedHooks : Hooks {
+    using Hooks::Hooks;
+};
 }  // namespace
 
 TEST(SceneObject, ReparentingKeepsWorldPositionOnlyWhenAsked) {
@@ -138,4 +142,15 @@ TEST(SceneObject, DestroyingAChildAndItsParentInOneTickDestroysEachOnce) {
     w.Tick({});
     EXPECT_EQ(log, (std::vector<std::string>{"OnDisable", "OnDestroy"}));
     EXPECT_EQ(w.objectCount(), 0u);
+}
+
+TEST(SceneObject, HooksInheritedFromABaseScriptRunLikeItsOwn) {
+    std::vector<std::string> log;  // outlives the world, whose end still logs
+    World w;
+    auto* o = w.CreateObject("o");
+    o->AddComponent<InheritedHooks>(&log);
+    o->AddComponent<SpriteRenderer>();  // no Start or Update of its own: never visited
+    w.Tick({});
+    w.Tick({});
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "Update"}));
 }
