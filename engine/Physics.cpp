@@ -70,6 +70,7 @@ void Physics::Remove(Rigidbody2D* r) {
 void Physics::Step(float dt) {
     if (_bodies.empty()) return;
     // Bodies follow their transform when a script moved it (and kinematic ones always do).
+    bool moving = false;
     for (auto* r : _bodies) {
         b2Body* b = static_cast<b2Body*>(r->_body);
         if (!b->IsEnabled()) continue;
@@ -87,7 +88,12 @@ void Physics::Step(float dt) {
             mass.I = 0.5f * r->mass * 0.25f * 0.25f;
             b->SetMassData(&mass);
         }
+        moving = moving || b->GetType() == b2_dynamicBody || b->GetAngularVelocity() != 0 ||
+                 b->GetLinearVelocity().x != 0 || b->GetLinearVelocity().y != 0;
     }
+    // Bodies have no fixtures, and only dynamic bodies are read back: a step with nothing but
+    // kinematic bodies at rest (a board of settled bubbles) moves nothing, so it is left out.
+    if (!moving) return;
     _impl->world.Step(dt, 8, 3);
     for (auto* r : _bodies) {
         b2Body* b = static_cast<b2Body*>(r->_body);

@@ -27,6 +27,22 @@ TEST(Physics, ForcedBodyHopsThenFallsAndStopsWhenMadeKinematic) {
     EXPECT_EQ(body->velocity(), (Vector2{0, 0}));
 }
 
+TEST(Physics, ABodyThatRestedKinematicFallsFromWhereTheScriptLeftIt) {
+    World w;
+    auto* o = w.CreateObject("bubble");
+    auto* body = o->AddComponent<Rigidbody2D>();
+    body->SetKinematic(true);
+    for (int i = 0; i < 60; ++i) w.Tick({});  // a settled board: nothing for the physics to do
+    o->SetPosition({2, 3, 0});
+    w.Tick({});
+    EXPECT_EQ(o->position(), (Vector3{2, 3, 0}));
+    body->SetKinematic(false);
+    w.Tick({});
+    const float dt = 1.f / 60;
+    EXPECT_NEAR(o->position().x, 2.f, 1e-5f);
+    EXPECT_NEAR(o->position().y, 3.f - 9.81f * dt * dt, 1e-4f);
+}
+
 TEST(Physics, PointOverlapFindsTheColliderUnderThePoint) {
     World w;
     auto* area = w.CreateObject("AimArea");
