@@ -1,5 +1,6 @@
 #include "engine/Animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -13,6 +14,9 @@ namespace {
 std::map<std::string, AnimationClip>& Library() {
     return Services::Current().clips.clips;
 }
+
+// A sprite id not asked for yet (Sprites::kMissing is an answer).
+constexpr int kNotLookedUp = -2;
 
 float Eased(Ease e, float t) {
     switch (e) {
@@ -113,9 +117,12 @@ void Animator::Bind() {
         if (!target) continue;
         // Rest values are those the target had before this clip; a track of the same target that
         // came first already holds them.
-        Binding b{
-            &track, target, target->localPosition(), target->localScale(), target->localRotation(),
-            {}};
+        Binding b;
+        b.track = &track;
+        b.target = target;
+        b.restPosition = target->localPosition();
+        b.restScale = target->localScale();
+        b.restRotation = target->localRotation();
         for (const auto& other : _bindings)
             if (other.target == target) {
                 b.restPosition = other.restPosition;
@@ -163,19 +170,23 @@ void Animator::Apply(float t) {
                 b.target->SetLocalRotation(b.restRotation + v.x);
                 break;
             case TrackProperty::Alpha: {
-                size_t i = 0;
-                for (auto& c : b.target->components())
-                    if (auto* r = dynamic_cast<Renderer*>(c.get()))
-                        if (i < b.restAlpha.size())
-                            r->color.a = b.restAlpha[i++] * Mathf::Clamp01(v.x);
+                FindRenderers(b);
+                const size_t n = std::min(b.renderers.size(), b.restAlpha.size());
+                for (size_t i = 0; i < n; ++i)
+                    b.renderers[i]->color.a = b.restAlpha[i] * Mathf::Clamp01(v.x);
                 break;
             }
             case TrackProperty::Sprite: {
                 const auto& names = b.track->sprites;
                 const int index = static_cast<int>(v.x + 0.5f);
-                if (index >= 0 && index < static_cast<int>(names.size()))
-                    if (auto* r = b.target->GetComponent<SpriteRenderer>())
-                        r->SetSprite(names[static_cast<size_t>(index)]);
+                if (index < 0 || index >= static_cast<int>(names.size())) break;
+                FindRenderers(b);
+                SpriteRenderer* r = b.spriteRenderer;
+                if (!r) break;
+                const auto i = static_cast<size_t>(index);
+                if (b.spriteIds.empty()) b.spriteIds.assign(names.size(), kNotLookedUp);
+                if (b.spriteIds[i] == kNotLookedUp) b.spriteIds[i] = Sprites::Find(names[i]);
+                r->SetSpriteId(b.spriteIds[i]);
                 break;
             }
             case TrackProperty::Active:
@@ -183,6 +194,19 @@ void Animator::Apply(float t) {
                 break;
         }
     }
+}
+
+void Animator::FindRenderers(Binding& b) {
+    const auto& components = b.target->components();
+    if (components.size() == b.componentsSeen) return;
+    b.componentsSeen = components.size();
+    b.renderers.clear();
+    b.spriteRenderer = nullptr;
+    for (auto& c : components)
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+            b.renderers.push_back(r);
+            if (!b.spriteRenderer) b.spriteRenderer = dynamic_cast<SpriteRenderer*>(r);
+        }
 }
 
 void Animator::Sample(float t) {

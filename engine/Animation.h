@@ -76,12 +76,19 @@ class Animator : public Component {
 
   private:
     struct Binding {
-        const Track* track;
-        SceneObject* target;
+        const Track* track = nullptr;
+        SceneObject* target = nullptr;
         Vector3 restPosition, restScale;
-        float restRotation;
+        float restRotation = 0;
         std::vector<float> restAlpha;
+        // Looked up on the first tick that needs them, not on every tick: the target's
+        // renderers (found again when it gains a component) and the sprite ids of a Sprite track.
+        size_t componentsSeen = 0;
+        std::vector<class Renderer*> renderers;
+        class SpriteRenderer* spriteRenderer = nullptr;  // the first of them that is one
+        std::vector<int> spriteIds;
     };
+    void FindRenderers(Binding& b);
     void Bind();
     void Apply(float t);
     void RestoreRest();

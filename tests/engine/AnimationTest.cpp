@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Animation.h"
 #include "engine/Log.h"
@@ -34,6 +38,34 @@ TEST(Animation, ClipPlayedByNameChangesItsTracksOverItsDuration) {
     EXPECT_FALSE(animator->IsPlaying());
     EXPECT_NEAR(o->localScale().x, 2.f, 1e-4f) << "a finished clip holds its last key";
     EXPECT_NEAR(face->localPosition().y, 1.1f, 1e-4f);
+}
+
+TEST(Animation, ASpriteTrackDressesARendererAddedWhileItPlays) {
+    namespace fs = std::filesystem;
+    const fs::path art = fs::temp_directory_path() / ("lr_blink_art_" + std::to_string(::getpid()));
+    fs::create_directories(art);
+    for (const char* name : {"test_eye_open", "test_eye_shut"})
+        std::ofstream(art / (std::string(name) + ".svg")) << "<svg width=\"10\" height=\"10\"/>";
+    Sprites::LoadFolder(art.string());
+    fs::remove_all(art);
+    AnimationClips::Register({"test_blink",
+                              1.f,
+                              false,
+                              {{"Eye",
+                                TrackProperty::Sprite,
+                                {{0, 0}, {0.5f, 1, 0, Ease::Step}},
+                                {"test_eye_open", "test_eye_shut"}}}});
+    World w;
+    auto* o = w.CreateObject("kid");
+    auto* eye = w.CreateObject("Eye", o);
+    auto* animator = o->AddComponent<Animator>();
+    animator->Play("test_blink");
+    w.Tick({});
+    auto* look = eye->AddComponent<SpriteRenderer>();
+    w.Tick({});
+    EXPECT_EQ(look->spriteName(), "test_eye_open");
+    for (int i = 0; i < 30; ++i) w.Tick({});
+    EXPECT_EQ(look->spriteName(), "test_eye_shut");
 }
 
 TEST(Animation, AClipEndsOnTheTickItsWaitWould) {
