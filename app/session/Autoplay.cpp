@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "app/session/PlaySession.h"
@@ -62,6 +61,38 @@ namespace {
 bool Alive(const Bubble* b) {
     return b && !b->markedToKill && b->gameObject()->activeInHierarchy();
 }
+
+// A set of bubbles for one evaluation, in one flat table: the bot weighs dozens of aims for
+// every shot, and a node-based set made an allocation for every bubble each of them reached.
+class BubbleSet {
+  public:
+    // True when `b` was not in the set yet.
+    bool insert(const Bubble* b) {
+        if ((_count + 1) * 2 > _slots.size()) Grow();
+        const size_t at = Find(b);
+        if (_slots[at]) return false;
+        _slots[at] = b;
+        ++_count;
+        return true;
+    }
+    bool count(const Bubble* b) const { return !_slots.empty() && _slots[Find(b)] != nullptr; }
+
+  private:
+    size_t Find(const Bubble* b) const {
+        const size_t mask = _slots.size() - 1;
+        size_t i = ((reinterpret_cast<uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+        while (_slots[i] && _slots[i] != b) i = (i + 1) & mask;
+        return i;
+    }
+    void Grow() {
+        std::vector<const Bubble*> old(_slots.empty() ? 64 : 2 * _slots.size(), nullptr);
+        old.swap(_slots);
+        for (const Bubble* b : old)
+            if (b) _slots[Find(b)] = b;
+    }
+    std::vector<const Bubble*> _slots;
+    size_t _count = 0;
+};
 
 }  // namespace
 
@@ -144,7 +175,7 @@ double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int cei
     const float R = Bubble::BUBBLE_RADIUS;
     const double height = landing.point.y * 0.3;
     std::vector<Bubble*> group;
-    std::unordered_set<const Bubble*> seen;
+    BubbleSet seen;
     const bool power = effectID >= 1 && effectID <= 15;
     auto besideLanding = [&](const Bubble* b) {
         return engine::Vector2::Distance(b->gameObject()->position().xy(), landing.point.xy()) <
@@ -152,7 +183,7 @@ double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int cei
     };
     if (power) {
         group = PowerArea(board, landing.point, effectID);
-        seen.insert(group.begin(), group.end());
+        for (Bubble* b : group) seen.insert(b);
     } else if (effectID == BubbleIDs::POWER_RAINBOW) {
         // The rainbow pops every neighbouring group of two or more, whatever its colour.
         for (Bubble* n : *list) {
@@ -160,38 +191,39 @@ double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int cei
                 !besideLanding(n))
                 continue;
             std::vector<Bubble*> joined{n};
-            std::unordered_set<const Bubble*> mark{n};
+            BubbleSet mark;
+            mark.insert(n);
             for (size_t i = 0; i < joined.size(); ++i)
                 for (Bubble* m : joined[i]->linkedBubbles)
-                    if (Alive(m) && m->ID == n->ID && mark.insert(m).second) joined.push_back(m);
+                    if (Alive(m) && m->ID == n->ID && mark.insert(m)) joined.push_back(m);
             if (joined.size() < 2) continue;
             for (Bubble* m : joined)
-                if (seen.insert(m).second) group.push_back(m);
+                if (seen.insert(m)) group.push_back(m);
         }
         if (group.empty()) return -2.0 + height;
     } else {
         // The bubbles the shot will sit beside once it snaps, and the same-colour group it
         // joins.
         for (Bubble* b : *list)
-            if (Alive(b) && b->ID == colour && besideLanding(b) && seen.insert(b).second)
+            if (Alive(b) && b->ID == colour && besideLanding(b) && seen.insert(b))
                 group.push_back(b);
         for (size_t i = 0; i < group.size(); ++i)
             for (Bubble* n : group[i]->linkedBubbles)
-                if (Alive(n) && n->ID == colour && seen.insert(n).second) group.push_back(n);
+                if (Alive(n) && n->ID == colour && seen.insert(n)) group.push_back(n);
         if (group.size() + 1 < 3) return (group.empty() ? -2.0 : 4.0) + height;
     }
 
     // What falls once the group has popped: everything no longer joined to the ceiling row or
     // to a cloud.
-    std::unordered_set<const Bubble*> held;
+    BubbleSet held;
     std::vector<Bubble*> frontier;
     for (Bubble* b : *list)
         if (Alive(b) && !seen.count(b) &&
             (b->_positionY == ceilingRow || BubbleKinds::Kind(b->ID).holdsUp))
-            if (held.insert(b).second) frontier.push_back(b);
+            if (held.insert(b)) frontier.push_back(b);
     for (size_t i = 0; i < frontier.size(); ++i)
         for (Bubble* n : frontier[i]->linkedBubbles)
-            if (Alive(n) && !seen.count(n) && held.insert(n).second) frontier.push_back(n);
+            if (Alive(n) && !seen.count(n) && held.insert(n)) frontier.push_back(n);
     int dropped = 0, kids = 0, badboons = 0, pluses = 0;
     for (Bubble* b : group) {
         if (b->subID == BubbleIDs::SUB_KID) ++kids;
