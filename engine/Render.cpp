@@ -280,9 +280,13 @@ void World::BuildDrawList(DrawList& out) const {
     items.clear();
     keys.clear();
     for (auto* r : _renderers) {
+        if (!r->enabled || !r->_objectActive || r->color.a <= 0.f) continue;
         SceneObject* o = r->gameObject();
-        if (!r->enabled || !o->activeInHierarchy() || o->destroyed() || r->color.a <= 0.f) continue;
-        DrawItem& item = items.emplace_back();
+        if (o->destroyed()) continue;
+        // Copied from a blank item: value-initialising one in place cleared it with a slow
+        // string instruction, a sixth of the build.
+        static const DrawItem kBlank;
+        DrawItem& item = items.emplace_back(kBlank);
         item.layer = r->layer;
         item.sortingOrder = r->sortingOrder;
         item.z = o->position().z;

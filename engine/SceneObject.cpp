@@ -26,6 +26,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::Attach(std::unique_ptr<Component> component, bool ticks) {
     Component* raw = component.get();
     raw->_object = this;
+    raw->_objectActive = _activeInHierarchy;
     _components.push_back(std::move(component));
     _world->RegisterComponent(raw, ticks);
     raw->Awake();
@@ -42,6 +43,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && _activeSelf;
     if (now != _activeInHierarchy) {
         _activeInHierarchy = now;
+        for (auto& c : _components) c->_objectActive = now;
         if (!now) _world->OnDeactivated(this);
         for (auto& c : _components) {
             if (!c->enabled) continue;

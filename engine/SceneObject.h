@@ -52,6 +52,9 @@ class Component {
     SceneObject* _object = nullptr;
     uint64_t _creationOrder = 0;
     bool _started = false;
+    // Its object's activeInHierarchy, kept here too: the draw list skips the renderers of hidden
+    // objects (closed popups, far parts of the map) without reading each object.
+    bool _objectActive = true;
 };
 
 // Whether a component type has a Start or an Update of its own. Only those take part in the

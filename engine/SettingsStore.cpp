@@ -11,7 +11,9 @@ namespace engine {
 
 SettingsStore& SettingsStore::Instance() {
     SettingsStore& store = Services::Current().settings;
-    if (store._path != Application::PersistentDataPath() + "/settings.json") store.Reload();
+    // Compared as the folder, not as the file's path built again: scripts ask for the store every
+    // tick, and building the path each time was an allocation for each of them.
+    if (!store._loaded || store._folder != Application::PersistentDataPath()) store.Reload();
     return store;
 }
 
@@ -25,7 +27,9 @@ constexpr size_t LOGGED_BAD_ENTRIES = 5;
 }  // namespace
 
 void SettingsStore::Reload() {
-    _path = Application::PersistentDataPath() + "/settings.json";
+    _loaded = true;
+    _folder = Application::PersistentDataPath();
+    _path = _folder + "/settings.json";
     _values.clear();
     _damaged = false;
     _writeFailing = false;

@@ -29,6 +29,8 @@ class SettingsStore {
 
   private:
     void Save();
+    bool _loaded = false;
+    std::string _folder;  // the data folder _path is in
     std::string _path;
     std::map<std::string, int> _values;
     // The file holds something we could not read: moved aside before anything replaces it.
