@@ -1,6 +1,7 @@
 // One tick of the real game scene, headless: while the launcher waits for a shot (the cat and the
 // kids idle, the board settled), alone and with the draw list the window's main loop builds and
-// compares after every tick; and the ticks of a shot from its release until the board rests.
+// compares after every tick (also with the caches cold, as between the window's ticks at rest);
+// and the ticks of a shot from its release until the board rests.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -80,4 +81,27 @@ void BM_GameSceneTicksOfAShot(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneTicksOfAShot)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+}  // namespace
+
+namespace {
+// The same tick and draw list with the caches cold, as at rest in a window, where the main loop
+// sleeps most of every 16.7 ms and other work takes the caches meanwhile.
+void BM_GameSceneTickAndDrawListWaitingForAShotCold(benchmark::State& state) {
+    ReadyLevel level;
+    engine::World& world = level.session.world();
+    engine::DrawList last, current;
+    std::vector<char> other(64 << 20, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
+        state.ResumeTiming();
+        world.Tick({});
+        world.BuildDrawList(current);
+        if (!(current == last)) std::swap(last, current);
+    }
+    benchmark::DoNotOptimize(other.data());
+}
+BENCHMARK(BM_GameSceneTickAndDrawListWaitingForAShotCold)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
 }  // namespace

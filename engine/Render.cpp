@@ -273,33 +273,16 @@ void World::BuildDrawList(DrawList& out) const {
         out.world = {{}, 5.f, Color::FromBytes(0, 0, 0)};
     }
     out.overlay = {{}, kOverlayCameraSize, {}};
-    // Items are made in registration order and sorted as small keys, then copied once into
-    // draw order: a list of hundreds of items is built every tick, also at rest.
-    auto& items = _drawScratch;
+    // The visible renderers are sorted as small keys, then their items are made once, in draw
+    // order: the list is built every tick, also at rest, where the caches are cold and every
+    // byte it writes costs.
     auto& keys = _drawKeys;
-    items.clear();
     keys.clear();
     for (auto* r : _renderers) {
         if (!r->enabled || !r->_objectActive || r->color.a <= 0.f) continue;
         SceneObject* o = r->gameObject();
         if (o->destroyed()) continue;
-        // Copied from a blank item: value-initialising one in place cleared it with a slow
-        // string instruction, a sixth of the build.
-        static const DrawItem kBlank;
-        DrawItem& item = items.emplace_back(kBlank);
-        item.layer = r->layer;
-        item.sortingOrder = r->sortingOrder;
-        item.z = o->position().z;
-        item.order = r->drawOrder();
-        const float* m = o->worldMatrix();
-        std::copy(m, m + 6, item.m);
-        item.color = r->color;
-        if (!r->FillDrawItem(item, out.texts)) {
-            items.pop_back();
-            continue;
-        }
-        keys.push_back({item.layer, item.sortingOrder, item.z, item.order,
-                        static_cast<uint32_t>(items.size() - 1)});
+        keys.push_back({r->layer, r->sortingOrder, o->position().z, r->drawOrder(), r});
     }
     // Layer, then sorting order, then farther first, then the order things were made (unique, so
     // the order is total and any sort gives the same list).
@@ -310,7 +293,20 @@ void World::BuildDrawList(DrawList& out) const {
         return a.order < b.order;
     });
     out.items.reserve(keys.size());
-    for (const DrawKey& k : keys) out.items.push_back(items[k.index]);
+    // Copied from a blank item: value-initialising one in place cleared it with a slow string
+    // instruction, a sixth of the build.
+    static const DrawItem kBlank;
+    for (const DrawKey& k : keys) {
+        DrawItem& item = out.items.emplace_back(kBlank);
+        item.layer = k.layer;
+        item.sortingOrder = k.sortingOrder;
+        item.z = k.z;
+        item.order = k.order;
+        const float* m = k.renderer->gameObject()->worldMatrix();
+        std::copy(m, m + 6, item.m);
+        item.color = k.renderer->color;
+        if (!k.renderer->FillDrawItem(item, out.texts)) out.items.pop_back();
+    }
 }
 
 }  // namespace engine

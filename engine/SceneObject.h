@@ -52,7 +52,7 @@ class Component {
     SceneObject* _object = nullptr;
     uint64_t _creationOrder = 0;
     bool _started = false;
-    // Its object's activeInHierarchy, kept here too: the draw list skips the renderers of hidden
+    // Its object's activeInHierarchy, kept here too: the draw list and the animators skip hidden
     // objects (closed popups, far parts of the map) without reading each object.
     bool _objectActive = true;
 };

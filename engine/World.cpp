@@ -388,8 +388,7 @@ void World::UpdateButtons() {
 void World::AdvanceAnimators() {
     for (size_t i = 0; i < _animators.size(); ++i) {
         Animator* a = _animators[i];
-        if (a && a->enabled && a->gameObject()->activeInHierarchy() &&
-            !a->gameObject()->destroyed())
+        if (a && a->enabled && a->_objectActive && !a->gameObject()->destroyed())
             a->Advance(Time::kFrameTime);
     }
 }

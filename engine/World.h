@@ -211,9 +211,8 @@ class World {
         int sortingOrder;
         float z;
         uint64_t order;
-        uint32_t index;
+        const Renderer* renderer;
     };
-    mutable std::vector<DrawItem> _drawScratch;
     mutable std::vector<DrawKey> _drawKeys;
 
     std::unique_ptr<Physics> _physics;
