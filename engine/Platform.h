@@ -30,6 +30,9 @@ class Platform {
     virtual AudioDevice& audio() = 0;
     virtual double Now() = 0;
     virtual void Sleep(double seconds) = 0;
+    // Sleeps at most `seconds`, waking early when input arrives (it is left for PollEvents).
+    // Backends that cannot wait on their input just sleep.
+    virtual void WaitForInput(double seconds) { Sleep(seconds); }
     // The input for one tick in a headless run (scripted); windowed backends ignore it.
     virtual void ScriptInput(int64_t /*tick*/, InputFrame& /*frame*/) {}
 };

@@ -9,6 +9,14 @@
 namespace engine {
 namespace {
 
+// A window in which nothing has changed for this many ticks is at rest: from then on the loop
+// wakes for input at once, and otherwise only every kRestStride ticks, which it runs together
+// (each wake-up costs the window's event poll and cold caches far more than a tick). A change
+// brings back one wake-up a tick; at most the first kRestStride - 1 ticks of something that
+// starts on its own at rest are shown late, never skipped.
+constexpr int kRestAfterTicks = 30;
+constexpr int kRestStride = 3;
+
 bool Finished(const RunStats& stats, const RunOptions& options) {
     return (options.maxFrames >= 0 && stats.ticks >= options.maxFrames) ||
            Application::QuitRequested();
@@ -43,9 +51,10 @@ RunStats RunGame(World& world, Platform& platform, const RunOptions& options) {
         return stats;
     }
 
-    StepClock clock;
+    StepClock clock(std::max(4, kRestStride));
     InputFrame pending;
     bool open = true;
+    int restingTicks = 0;
     while (open && !stop && !Finished(stats, options)) {
         open = platform.PollEvents(pending);
         int ticks = clock.Advance(platform.Now());
@@ -66,8 +75,12 @@ RunStats RunGame(World& world, Platform& platform, const RunOptions& options) {
         if (changed || platform.NeedsRedraw()) {
             platform.Present(last);
             ++stats.presented;
-        } else {
+            restingTicks = 0;
+        } else if (!pending.events.empty() || (restingTicks += ticks) < kRestAfterTicks) {
             platform.Sleep(clock.SecondsUntilNextTick());
+        } else {
+            platform.WaitForInput(clock.SecondsUntilNextTick() +
+                                  (kRestStride - 1) * Time::kFrameTime);
         }
     }
     if (!options.screenshotPath.empty()) platform.SaveScreenshot(options.screenshotPath);

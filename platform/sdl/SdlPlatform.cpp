@@ -1332,6 +1332,16 @@ void SdlPlatform::Sleep(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+void SdlPlatform::WaitForInput(double seconds) {
+    // SDL waits on the window's connection without polling unless a gamepad is attached (it
+    // polls those every millisecond while it waits): then a plain sleep costs less.
+    const int wholeMs = static_cast<int>(seconds * 1000);
+    if (wholeMs < 2 || SDL_NumJoysticks() > 0) return Sleep(seconds);
+    const double until = Now() + seconds;
+    if (SDL_WaitEventTimeout(nullptr, wholeMs)) return;  // input: the loop polls it now
+    Sleep(until - Now());
+}
+
 ViewRect SdlPlatform::gameView() const {
     return _impl->view;
 }

@@ -102,6 +102,7 @@ class SdlPlatform : public engine::Platform {
     engine::AudioDevice& audio() override;
     double Now() override;
     void Sleep(double seconds) override;
+    void WaitForInput(double seconds) override;
 
     // The last presented frame drawn again and read back (screenshots, tests); empty (logged)
     // when nothing was presented yet or the renderer cannot read pixels.

@@ -118,3 +118,73 @@ TEST(Runner, AnExposedWindowShowsTheNewestFrameAgain) {
             << "redraw at pass " << redrawAt;
     }
 }
+
+namespace {
+
+// A window on a clock that moves only when the loop sleeps or waits, counting its wake-ups.
+class RestingWindow : public Platform {
+  public:
+    bool headless() const override { return false; }
+    bool PollEvents(InputFrame& frame) override {
+        ++wakeUps;
+        if (wakeUps == tapAtWakeUp) {
+            frame.events.push_back({InputEventType::PointerDown, {1, 1}});
+            tappedAt = _now;
+        }
+        return true;
+    }
+    void Present(const DrawList&) override {}
+    bool SaveScreenshot(const std::string&) override { return false; }
+    AudioDevice& audio() override { return _audio; }
+    double Now() override { return _now; }
+    void Sleep(double seconds) override { _now += seconds; }
+    void WaitForInput(double seconds) override {
+        ++waits;
+        _now += seconds;
+    }
+    int wakeUps = 0, waits = 0, tapAtWakeUp = -1;
+    double tappedAt = -1;
+
+  private:
+    double _now = 0;
+    platform::NullAudio _audio;
+};
+
+}  // namespace
+
+TEST(Runner, AWindowAtRestWakesEveryFewTicksAndRunsThemAll) {
+    struct Case {
+        const char* what;
+        bool moving;
+        int tapAtWakeUp;
+    };
+    for (const Case c : {Case{"still", false, -1}, Case{"moving", true, -1},
+                         Case{"still, tapped once", false, 60}}) {
+        World w;
+        auto* o = w.CreateObject("o");
+        o->AddComponent<SpriteRenderer>();
+        if (c.moving) o->AddComponent<Mover>();
+        RestingWindow window;
+        window.tapAtWakeUp = c.tapAtWakeUp;
+        RunOptions options;
+        options.maxFrames = 330;
+        double tickedTapAt = -1;
+        options.afterTick = [&](World& world) {
+            if (world.input().pointerDown()) tickedTapAt = window.Now();
+            return true;
+        };
+        EXPECT_EQ(RunGame(w, window, options).ticks, 330) << c.what;
+        if (c.tapAtWakeUp > 0) {
+            EXPECT_LE(tickedTapAt - window.tappedAt, Time::kFrameTime + 1e-9)
+                << "a tap at rest is ticked by the next tick";
+        }
+        if (c.moving) {
+            EXPECT_EQ(window.waits, 0) << c.what;
+            EXPECT_GE(window.wakeUps, 330) << c.what;
+        } else {
+            // Thirty ticks one by one, then three ticks a wake-up.
+            EXPECT_NEAR(window.wakeUps, 30 + 100, 3) << c.what;
+            EXPECT_GE(window.waits, 95) << c.what;
+        }
+    }
+}
