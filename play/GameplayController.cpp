@@ -39,6 +39,12 @@ using engine::Vector3;
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
+// The launcher cat holds still under the pause menu: a paused level shows nothing moving.
+void GameplayController::SetGamePaused(bool paused) {
+    gamePaused = paused;
+    if (skeAnim) skeAnim->speed = paused ? 0.f : 1.f;
+}
+
 void GameplayController::Awake() {
     Instance = this;
     callStarted = false;

@@ -151,7 +151,7 @@ class GameplayController : public engine::Component,
     // Level flow.
     void StartGame() override;
     PlaySceneRefs& SceneRefs() override { return *this; }
-    void SetGamePaused(bool paused) override { gamePaused = paused; }
+    void SetGamePaused(bool paused) override;
     void AnnounceVictory() override;
     void AnnounceDefeated() override;
     bool HasAnyChance() const override;

@@ -163,9 +163,11 @@ TEST_F(GameSceneControlTest, TheBackKeyOpensAndClosesThePauseMenuWhichHoldsPlay)
     EXPECT_TRUE(scene->PopupBackground->activeSelf());
     EXPECT_TRUE(GameplayController::Instance->gamePaused);
     EXPECT_FALSE(scene->PauseButton->interactable);
+    EXPECT_EQ(GameplayController::Instance->skeAnim->speed, 0.f) << "the cat holds still";
     Back();
     Ticks(18);
     EXPECT_FALSE(GameplayController::Instance->gamePaused);
+    EXPECT_EQ(GameplayController::Instance->skeAnim->speed, 1.f);
     Ticks(30);
     EXPECT_FALSE(scene->PauseMenu->activeSelf());
     EXPECT_TRUE(scene->PauseButton->interactable);
