@@ -166,16 +166,16 @@ std::unique_ptr<PcmClip> DecodeOgg(std::string bytes, float expectedSeconds, std
 
 std::unique_ptr<PcmClip> DecodeWav(const std::string& bytes, float expectedSeconds,
                                    std::string& problem) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!in || !SDL_LoadWAV_RW(in, 1, &spec, &buffer, &length)) {
+    if (!in || !SDL_LoadWAV_RW(in, 1, &wav, &buffer, &length)) {
         problem = std::string("does not read as WAV: ") + SDL_GetError();
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq) <
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, wav.freq) <
         0) {
         SDL_FreeWAV(buffer);
         problem = std::string("has a sample format SDL cannot convert: ") + SDL_GetError();
@@ -193,7 +193,7 @@ std::unique_ptr<PcmClip> DecodeWav(const std::string& bytes, float expectedSecon
     }
     const size_t bytesOut = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     auto clip = std::make_unique<PcmClip>();
-    clip->rate = spec.freq;
+    clip->rate = wav.freq;
     clip->samples.resize(bytesOut / sizeof(int16_t));
     std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(int16_t));
     if (!LongEnough(static_cast<int64_t>(clip->samples.size()), clip->rate, expectedSeconds,
