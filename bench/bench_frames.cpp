@@ -54,11 +54,8 @@ struct EndOfLevel {
         session = std::make_unique<PlaySession>(1, 11, WinningBoard());
         session->WaitForStart();
         session->RunUntil([&] { return session->ReadyForShot(); }, 1200);
-        GameplayController* gc = session->controller();
-        for (int kind : {BubbleIDs::FIRE, BubbleIDs::WATER, BubbleIDs::VINE}) {
-            gc->_loadedBubble->UpdateEffectID(kind);
-            gc->_loadedBubble->AttachFire2(kind);
-        }
+        for (int kind : {BubbleIDs::FIRE, BubbleIDs::WATER, BubbleIDs::VINE})
+            session->LoadPower(kind);
         session->Shoot(90);
         session->RunUntil([&] { return session->Ended(); }, 1200);
     }

@@ -89,10 +89,8 @@ void BM_FrameDrawingTheBlastSoftware(benchmark::State& state) {
             session->WaitForStart();
             session->RunUntil([&] { return session->ReadyForShot(); }, 600);
             GameplayController* gc = session->controller();
-            for (int kind : {BubbleIDs::FIRE, BubbleIDs::WATER, BubbleIDs::VINE}) {
-                gc->_loadedBubble->UpdateEffectID(kind);
-                gc->_loadedBubble->AttachFire2(kind);
-            }
+            for (int kind : {BubbleIDs::FIRE, BubbleIDs::WATER, BubbleIDs::VINE})
+                session->LoadPower(kind);
             session->Shoot(90);
             session->RunUntil([&] { return !gc->KillList.empty(); }, 600);
             session->RunUntil([] { return false; }, 150);  // the water sweep is under way

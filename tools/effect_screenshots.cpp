@@ -82,10 +82,7 @@ int main(int argc, char** argv) {
         session.WaitForStart();
         session.RunUntil([&] { return session.ReadyForShot(); }, 600);
         GameplayController* gc = session.controller();
-        for (int kind : shot.powers) {
-            gc->_loadedBubble->UpdateEffectID(kind);
-            gc->_loadedBubble->AttachFire2(kind);
-        }
+        for (int kind : shot.powers) session.LoadPower(kind);
         session.RunUntil([] { return false; }, 30);
         if (std::string(shot.name) == "15-dragon") snap("15-dragon-aiming");
         session.Shoot(90);

@@ -406,12 +406,8 @@ class ScriptRunner {
             return true;
         }
         if (op == "power") {
-            GameplayController* gc = Controller();
-            for (size_t i = 1; gc && gc->_loadedBubble && i < c.words.size(); ++i)
-                if (const int kind = PowerKind(c.words[i]); kind >= 0) {
-                    gc->_loadedBubble->UpdateEffectID(kind);
-                    gc->_loadedBubble->AttachFire2(kind);
-                }
+            for (size_t i = 1; _session && i < c.words.size(); ++i)
+                if (const int kind = PowerKind(c.words[i]); kind >= 0) _session->LoadPower(kind);
             return true;
         }
         if (op == "resize") return Resize(step, c.Int(1));

@@ -198,6 +198,13 @@ void PlaySession::TapSwapArea() {
     Tap(ToScreen(gc->swapBubbleArea->gameObject()->position()), "swap");
 }
 
+void PlaySession::LoadPower(int kind) {
+    GameplayController* gc = controller();
+    if (!gc || !gc->_loadedBubble) return;
+    gc->_loadedBubble->UpdateEffectID(kind);
+    gc->_loadedBubble->AttachFire2(kind);
+}
+
 void PlaySession::TapSwap() {
     AnswerTutorial();
     TapSwapArea();

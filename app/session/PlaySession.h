@@ -104,6 +104,10 @@ class PlaySession {
     bool CanAim(float angleDegrees) const;
     // Taps the swap area (after answering a tutorial that holds play).
     void TapSwap();
+    // Puts `kind`'s power on the loaded bubble as a full lantern's tap would, without the
+    // lantern (benchmarks, the harness and the pictures of the blasts); nothing when no bubble
+    // is loaded.
+    void LoadPower(int kind);
     // Waits until a lantern may be tapped, then taps the lantern of `colour` (0 blue, 1 red,
     // 2 yellow, 3 green) where a player would. True when the tap put its power on the loaded
     // bubble; false when the lantern is not shown, not full (its refill is offered) or already
