@@ -276,6 +276,19 @@ bool HasGpuRenderNode() {
     return false;
 }
 
+// SDL's X11 keyboard opens an input method, and Xlib's local one parses the locale's whole
+// compose table (thousands of lines, about a third of the CPU before the first frame). The game
+// takes no typed text, so an empty table serves it; the variable is taken back at once, so a
+// program the game starts (a browser for a link) gets the player's own. A table the player
+// chose is kept.
+bool StartSdlVideoWithoutComposeTable() {
+    const bool ownTable = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (ownTable) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (ownTable) unsetenv("XCOMPOSEFILE");
+    return started;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa, fontconfig and the audio libraries keep some memory until the process ends, and SDL
 // unloads the GL driver on the way out, which leaves LeakSanitizer with stacks into unmapped
@@ -556,7 +569,8 @@ bool SdlPlatform::Impl::StartVideo() {
     // Without this SDL would show the software renderer's frame through a GL texture, which
     // loads the GL driver after all. The environment can still override it.
     if (plan.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool started = StartSdlVideoWithoutComposeTable();
+    if (!started) {
         engine::Log::Error(std::string("Cannot open a window: SDL video did not start (") +
                            SDL_GetError() + ")");
         return false;

@@ -8,12 +8,16 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/Files.h"
+
 namespace platform {
 namespace {
 
 // Enough for every label of a screen and a popup over it, at a few sizes each.
 constexpr size_t kMaxEntries = 256;
 constexpr size_t kMaxBytes = 32u << 20;
+// A font family's bold face is under a megabyte; a CJK collection would be tens.
+constexpr size_t kMaxFontBytes = 64u << 20;
 constexpr SDL_Color kOutlineColor{40, 24, 16, 210};  // dark translucent brown
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -96,6 +100,12 @@ TextCache::~TextCache() {
 
 bool TextCache::Open(const std::string& fontPath, std::string& error) {
     _fontPath = fontPath;
+    engine::FileRead read = engine::ReadRegularFile(fontPath, kMaxFontBytes);
+    if (!read.text) {
+        error = read.problem;
+        return false;
+    }
+    _fontBytes = std::move(*read.text);
     TTF_Font* probe = Font(100, 0);
     if (!probe) {
         error = TTF_GetError();
@@ -108,7 +118,8 @@ bool TextCache::Open(const std::string& fontPath, std::string& error) {
 TTF_Font* TextCache::Font(int pointSize, int outline) {
     auto key = std::make_pair(pointSize, outline);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(_fontPath.c_str(), pointSize);
+    SDL_RWops* bytes = SDL_RWFromConstMem(_fontBytes.data(), static_cast<int>(_fontBytes.size()));
+    TTF_Font* font = bytes ? TTF_OpenFontRW(bytes, 1, pointSize) : nullptr;
     if (!font) return nullptr;
     TTF_SetFontOutline(font, outline);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

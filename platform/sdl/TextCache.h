@@ -48,6 +48,9 @@ class TextCache {
     void Evict();
 
     std::string _fontPath;
+    // The font file's bytes, read once: each size opens its face from them instead of seeking
+    // and reading the file again for every table (thousands of system calls per size).
+    std::string _fontBytes;
     float _lineSkipPerPoint = 1.2f;
     std::map<std::pair<int, int>, TTF_Font*> _fonts;  // by (point size, outline)
     std::list<std::pair<std::string, Entry>> _lru;    // most recent first
