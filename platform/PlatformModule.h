@@ -1,6 +1,6 @@
 // The windowed platform is a module of its own (lantern-window.so) that the game loads only when
-// it opens a window, so that a headless run, a command-line tool or --version never maps SDL,
-// librsvg, cairo and the hundred libraries behind them. This header is the contract between the
+// it opens a window, so that a headless run, a command-line tool or --version never maps SDL and
+// the libraries behind it. This header is the contract between the
 // game and the module, and the loader the game calls.
 #pragma once
 

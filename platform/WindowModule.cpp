@@ -1,6 +1,7 @@
 // The entry point of lantern-window.so: the SDL2 backend behind the engine's platform interface.
-// The module holds the backend's own code and links SDL, librsvg, cairo and fontconfig; the
-// engine it calls into is the loading binary's, so there is one engine state in the process.
+// The module holds the backend's own code and links SDL and fontconfig (librsvg and cairo it
+// loads when a sprite is first rasterised); the engine it calls into is the loading binary's, so
+// there is one engine state in the process.
 #include <cstring>
 #include <string_view>
 #include <type_traits>

@@ -1,6 +1,7 @@
 #include "platform/sdl/SvgRaster.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <memory>
@@ -8,13 +9,69 @@
 namespace platform {
 namespace {
 
+// librsvg, with cairo and GLib under it, is some thirty libraries: loaded only when a sprite
+// first needs rasterising (the raster cache serves the rest), not with the window, whose start
+// and memory they would otherwise add to. Loaded once by its Debian soname from the system's
+// library folders, and kept for the process's life.
+struct SvgLibrary {
+    decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    decltype(&cairo_image_surface_create_for_data) surfaceForData = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_scale) scale = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    decltype(&cairo_surface_flush) surfaceFlush = nullptr;
+    decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
+    std::string problem;  // why it could not be loaded; empty when loaded
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+SvgLibrary LoadSvgLibrary() {
+    SvgLibrary lib;
+    constexpr const char* kSoname = "librsvg-2.so.2";
+    void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        lib.problem = std::string("cannot load ") + kSoname + " (" + (why ? why : "?") +
+                      "; expected the Debian package librsvg2-2)";
+        return lib;
+    }
+    // cairo and GLib come with librsvg; dlsym looks through the libraries it needs as well.
+    const bool all = Resolve(handle, "rsvg_handle_new_from_file", lib.newFromFile) &&
+                     Resolve(handle, "rsvg_handle_render_document", lib.renderDocument) &&
+                     Resolve(handle, "g_object_unref", lib.objectUnref) &&
+                     Resolve(handle, "g_error_free", lib.errorFree) &&
+                     Resolve(handle, "cairo_image_surface_create_for_data", lib.surfaceForData) &&
+                     Resolve(handle, "cairo_create", lib.create) &&
+                     Resolve(handle, "cairo_scale", lib.scale) &&
+                     Resolve(handle, "cairo_destroy", lib.destroy) &&
+                     Resolve(handle, "cairo_surface_flush", lib.surfaceFlush) &&
+                     Resolve(handle, "cairo_surface_destroy", lib.surfaceDestroy);
+    if (!all)
+        lib.problem =
+            std::string(kSoname) + " lacks rsvg_handle_render_document (expected 2.46 or later)";
+    return lib;
+}
+
+const SvgLibrary& Svg() {
+    static const SvgLibrary lib = LoadSvgLibrary();
+    return lib;
+}
+
 struct GObjectUnref {
-    void operator()(RsvgHandle* h) const { g_object_unref(h); }
+    void operator()(RsvgHandle* h) const { Svg().objectUnref(h); }
 };
 
 std::string TakeError(GError* err, const char* fallback) {
     std::string text = err && err->message ? err->message : fallback;
-    if (err) g_error_free(err);
+    if (err) Svg().errorFree(err);
     return text;
 }
 
@@ -32,8 +89,13 @@ uint32_t Unpremultiply(uint32_t p) {
 
 bool RasterizeSvg(const std::string& path, int w, int h, Raster& out, std::string& error,
                   int layoutW, int layoutH) {
+    const SvgLibrary& svg = Svg();
+    if (!svg.problem.empty()) {
+        error = svg.problem;
+        return false;
+    }
     GError* err = nullptr;
-    std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_file(path.c_str(), &err));
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(svg.newFromFile(path.c_str(), &err));
     if (!handle) {
         error = TakeError(err, "cannot read the file");
         return false;
@@ -41,16 +103,16 @@ bool RasterizeSvg(const std::string& path, int w, int h, Raster& out, std::strin
     out.w = w;
     out.h = h;
     out.argb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(out.argb.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
-    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* surface = svg.surfaceForData(reinterpret_cast<unsigned char*>(out.argb.data()),
+                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_t* cr = svg.create(surface);
     const double lw = layoutW > 0 ? layoutW : w, lh = layoutH > 0 ? layoutH : h;
-    cairo_scale(cr, w / lw, h / lh);
+    svg.scale(cr, w / lw, h / lh);
     const RsvgRectangle viewport{0, 0, lw, lh};
-    const bool ok = rsvg_handle_render_document(handle.get(), cr, &viewport, &err);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    const bool ok = svg.renderDocument(handle.get(), cr, &viewport, &err);
+    svg.destroy(cr);
+    svg.surfaceFlush(surface);
+    svg.surfaceDestroy(surface);
     if (!ok) {
         error = TakeError(err, "cannot render the document");
         return false;
