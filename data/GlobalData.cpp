@@ -1,5 +1,9 @@
 #include "data/GlobalData.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "data/JsonFields.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
@@ -97,14 +101,30 @@ void GlobalData::LoadLevelData() {
     if (DataLoaded) return;
     // A level without a file is not shipped yet: one line names them all. A file that is there
     // but cannot be used logs its own error.
-    std::vector<int> missing;
-    for (int level = 1; level <= LEVEL_COUNT; ++level) {
-        if (!LevelFileExists(level)) {
-            missing.push_back(level);
-            continue;
-        }
-        MapData data;
-        if (data.LoadData(level)) PreloadedMapData[level] = std::move(data);
+    std::vector<int> present, missing;
+    for (int level = 1; level <= LEVEL_COUNT; ++level)
+        (LevelFileExists(level) ? present : missing).push_back(level);
+    // Each file is read and checked on its own, so a few threads share the 300 of them (the
+    // home scene's first frame waits for the catalogue); they end with the load. The errors
+    // are logged afterwards, in level order.
+    std::vector<MapData> parsed(present.size());
+    std::vector<std::string> errors(present.size());
+    std::vector<char> loaded(present.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < present.size(); i = next++)
+            loaded[i] = parsed[i].ReadLevel(present[i], errors[i]) ? 1 : 0;
+    };
+    const unsigned helpers = std::min(std::thread::hardware_concurrency(), 4u);
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& thread : threads) thread.join();
+    for (size_t i = 0; i < present.size(); ++i) {
+        if (loaded[i])
+            PreloadedMapData[present[i]] = std::move(parsed[i]);
+        else
+            engine::Log::Error(errors[i]);
     }
     if (!missing.empty())
         engine::Log::Warning("Level catalogue: " + std::to_string(PreloadedMapData.size()) +
