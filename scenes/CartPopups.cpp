@@ -1,5 +1,7 @@
 #include "scenes/CartPopups.h"
 
+#include "ads/MyAds.h"
+#include "ads/MySdkManager.h"
 #include "art/PlayTemplates.h"
 #include "economy/CoinManager.h"
 #include "engine/Animation.h"
@@ -21,6 +23,13 @@ constexpr int kOrder = PlayTemplates::ORDER_POPUP + 40;
 const Color kPanelTitle = Color::FromBytes(92, 42, 14);
 const Color kPanelCaption = Color::FromBytes(128, 62, 24);
 const Color kPanelCoins = Color::FromBytes(140, 78, 0);
+
+// The free coins come with a house video while ads are on, and after a short panel otherwise:
+// the popups promise no video that will not come.
+bool VideosOn() {
+    const Vorta::MyAds* ads = Vorta::MySdkManager::Ads();
+    return ads && ads->isUseAds;
+}
 
 engine::Text* Label(World& w, const std::string& name, const std::string& text, float size,
                     Vector3 at, SceneObject* parent, Color color, int order,
@@ -119,13 +128,15 @@ void BuildFreeCoins(World& w, CartController* c) {
         w, c->cart, "GetFreeCoinPopup", "panel", {4.8f, 4.6f}, "Free coins",
         [c] { c->CloseFreeCoinPopup(); }, kOrder + 10);
     Sprite(w, "Coins", "coin", {0, 0.75f, 0}, popup, kOrder + 12, {0.9f, 0.9f});
+    const std::string coins = std::to_string(c->coinVideoCB);
     Label(w, "Text",
-          "Watch a short house video\nand get " + std::to_string(c->coinVideoCB) + " coins.", 0.27f,
-          {0, -0.1f, 0}, popup, kPanelCaption, kOrder + 12);
+          VideosOn() ? "Watch a short house video\nand get " + coins + " coins."
+                     : "Tap Get for " + coins + "\nfree coins.",
+          0.27f, {0, -0.1f, 0}, popup, kPanelCaption, kOrder + 12);
     Balance(w, c, popup, {0, -0.85f, 0}, kOrder + 10);
     Button(
-        w, "Watch", "button_green", "Watch", {0, -1.6f, 0}, {2.3f, 0.72f}, popup,
-        [c] { c->ShowVideoCharBoot(); }, kOrder + 13);
+        w, "Watch", "button_green", VideosOn() ? "Watch" : "Get", {0, -1.6f, 0}, {2.3f, 0.72f},
+        popup, [c] { c->ShowVideoCharBoot(); }, kOrder + 13);
     auto* pn =
         Sprite(w, "Getting", "panel_small", {0, -1.6f, -0.05f}, popup, kOrder + 15, {3.6f, 0.8f});
     Label(w, "Text", "Your coins are coming...", 0.26f, {0, 0, -0.01f}, pn, kPanelTitle,
@@ -139,8 +150,10 @@ void BuildWarning(World& w, CartController* c) {
     auto* popup = Popup(
         w, c->cart, "NotEnoughPopup", "panel", {5.2f, 4.2f}, "Short of coins",
         [c] { c->CloseWarning(); }, kOrder + 10);
-    Label(w, "Text", "Win levels or watch a video\nto get more coins.", 0.27f, {0, 0.55f, 0}, popup,
-          kPanelCaption, kOrder + 12);
+    Label(w, "Text",
+          VideosOn() ? "Win levels or watch a video\nto get more coins."
+                     : "Win levels or take your\nfree coins to get more.",
+          0.27f, {0, 0.55f, 0}, popup, kPanelCaption, kOrder + 12);
     Balance(w, c, popup, {0, -0.2f, 0}, kOrder + 10);
     auto* get = Button(
         w, "GetCoinButton", "button_orange", "Free coins", {-1.2f, -1.25f, 0}, {2.2f, 0.7f}, popup,

@@ -3,9 +3,13 @@
 // one-time bonus, and the balance's count-up.
 #include <gtest/gtest.h>
 
+#include "ads/MySdkManager.h"
 #include "app/session/PlaySession.h"
 #include "economy/CoinManager.h"
+#include "engine/Render.h"
 #include "engine/SettingsStore.h"
+#include "features/BoosterManager.h"
+#include "features/Bottle.h"
 #include "features/TutorialController.h"
 #include "play/GameManager.h"
 #include "play/GameplayController.h"
@@ -41,6 +45,15 @@ class StoreTest : public SceneTest {
         Tick();
         return HomeScene::home->shop;
     }
+    // The map with the play dialog of `level` up.
+    LevelSelectController* OpenMapDialog(int level) {
+        Open("LevelSelect");
+        EXPECT_TRUE(TickUntil([] { return LevelSelectController::FinishedSetup; }, 600));
+        auto* map = LevelSelectController::instance;
+        LevelSelectController::ShowPlayDialog(level);
+        EXPECT_TRUE(TickUntil([&] { return map->DialogShown(); }, 200));
+        return map;
+    }
 };
 
 TEST_F(StoreTest, TheHomeStoreOpensClosesAndTakesTheBackKeyByTheHomeState) {
@@ -54,7 +67,7 @@ TEST_F(StoreTest, TheHomeStoreOpensClosesAndTakesTheBackKeyByTheHomeState) {
     EXPECT_EQ(HomeScene::home->state, Configurations::SHOPPING);
     EXPECT_EQ(cart->ItemPrices[3]->text, "100");
 
-    // Closed at once after opening: NOTHING and the cart hidden 0.55 s later.
+    // Closed by the back key: NOTHING and the cart hidden 0.55 s later.
     Back();
     Ticks(kPopupTicks - 1);
     EXPECT_TRUE(cart->IsOpen());
@@ -62,6 +75,15 @@ TEST_F(StoreTest, TheHomeStoreOpensClosesAndTakesTheBackKeyByTheHomeState) {
     EXPECT_FALSE(cart->IsOpen());
     EXPECT_EQ(HomeScene::home->state, Configurations::NOTHING);
     EXPECT_FALSE(engine::Application::QuitRequested());
+
+    // Closed in the same tick as it opened: the close replaces the pending SHOPPING.
+    cart->OpenStorePopup();
+    cart->CloseStorePopup();
+    Ticks(kPopupTicks);
+    EXPECT_FALSE(cart->IsOpen());
+    EXPECT_EQ(HomeScene::home->state, Configurations::NOTHING);
+    Ticks(kPopupTicks);
+    EXPECT_EQ(HomeScene::home->state, Configurations::NOTHING);
 }
 
 TEST_F(StoreTest, APurchaseWithTooFewCoinsWarnsAndTheWarningGoesBackToTheStore) {
@@ -102,15 +124,68 @@ TEST_F(StoreTest, AddCoinStoresAtOnceAndCountsTheLabelUpOneStepATick) {
     }
 }
 
+TEST_F(StoreTest, TheFreeCoinButtonPaysOnlyAVideoWatchedToItsEndOrWithAdsOffAfterItsPanel) {
+    for (const bool adsOn : {true, false}) {
+        SCOPED_TRACE(adsOn ? "ads on" : "ads off");
+        SetCoins(5);
+        Vorta::MySdkManager::settings.isUseAds = adsOn;
+        Vorta::MySdkManager::Create(world);
+        CartController* cart = OpenHome();
+        cart->ShowFreeCoinPopup(3);
+        Ticks(kPopupTicks);
+        ASSERT_TRUE(Up(cart->GetFreeCoinPopup));
+        EXPECT_EQ(HomeScene::home->state, Configurations::GETFREECOIN);
+        const std::string says =
+            cart->GetFreeCoinPopup->Find("Text")->GetComponent<engine::Text>()->text;
+        EXPECT_EQ(says.find("video") != std::string::npos, adsOn) << says;
+        auto watch = [&] {
+            cart->GetFreeCoinPopup->Find("Watch")->GetComponent<engine::Button>()->onClick();
+        };
+        watch();
+        if (adsOn) {
+            // Closed a tick before its end, the video pays nothing.
+            ASSERT_NE(world.Find("HouseRewarded"), nullptr);
+            Ticks(5 * 60 - 1);
+            world.Find("HouseRewarded")->Find("Close")->GetComponent<engine::Button>()->onClick();
+            Ticks(10);
+            EXPECT_EQ(StoredCoins(), 5);
+            // Watched to its end, it pays at the third frame end from its payout.
+            watch();
+            Ticks(5 * 60 + 1);
+            EXPECT_EQ(StoredCoins(), 5);
+            Tick();
+        } else {
+            EXPECT_EQ(world.Find("HouseRewarded"), nullptr);
+            EXPECT_TRUE(Up(cart->pn));
+            Ticks(89);
+            EXPECT_EQ(StoredCoins(), 5);
+            Tick();
+            EXPECT_FALSE(Up(cart->pn));
+        }
+        EXPECT_EQ(StoredCoins(), 5 + cart->coinVideoCB);
+        world.Destroy(Vorta::MySdkManager::me->gameObject());
+        Tick();
+    }
+}
+
+TEST_F(StoreTest, TheFreeCoinPopupOfTheMapsPlayDialogReopensItsDialogWhenClosed) {
+    auto* map = OpenMapDialog(3);
+    CartController* cart = CartController::instance;
+    map->ClosePlayDialog();
+    Ticks(kPopupTicks + 2);
+    cart->ShowFreeCoinPopup(4);
+    Ticks(kPopupTicks);
+    ASSERT_TRUE(Up(cart->GetFreeCoinPopup));
+    cart->CloseFreeCoinPopup();
+    ASSERT_TRUE(TickUntil([&] { return map->DialogShown(); }, 3 * kPopupTicks));
+    EXPECT_FALSE(cart->IsOpen());
+    EXPECT_EQ(map->LevelText->text, "Level 3");
+}
+
 TEST_F(StoreTest, TheMapsWarningReturnsToWhereItWasOpenedFrom) {
     SetCoins(0);
-    Open("LevelSelect");
-    ASSERT_TRUE(TickUntil([] { return LevelSelectController::FinishedSetup; }, 600));
-    auto* map = LevelSelectController::instance;
+    auto* map = OpenMapDialog(3);
     CartController* cart = CartController::instance;
-
-    LevelSelectController::ShowPlayDialog(3);
-    ASSERT_TRUE(TickUntil([&] { return map->DialogShown(); }, 200));
     map->Item1_ShowBuyBoosterPopup();
     Ticks(2 * kPopupTicks);
     EXPECT_TRUE(Up(cart->NotEnoughPopup));
@@ -173,6 +248,46 @@ TEST_F(StoreTest, TheBuyLanternTutorialPaysItsFirstFillOnceAndTakesAnUnspentBonu
     Ticks(kPopupTicks + 1);
     EXPECT_FALSE(cart->IsOpen());
     GameplayController::LevelOverride = nullptr;
+}
+
+class StoreInPlayTest : public PlayTest {};
+
+TEST_F(StoreInPlayTest,
+       ABoosterBoughtInPlayReachesTheBarAndALanternFillFillsItsLanternForItsPrice) {
+    SetCoins(40);
+    MapData level = LevelFromRows({"rrrrrbBbrrrr"}, 5, 0, 0);
+    level.horzFill = 0.25f;
+    PlaySession s(1, 5, level);
+    ASSERT_TRUE(s.WaitForStart());
+    CartController* cart = CartController::instance;
+    cart->declinesOffers = false;
+    auto stored = [](const char* key) {
+        engine::SettingsStore::Instance().Reload();
+        return engine::SettingsStore::Instance().GetInt(key, 0);
+    };
+
+    cart->OpenStorePopup();
+    s.RunUntil([] { return false; }, kPopupTicks);
+    cart->BuySuperSwap();
+    EXPECT_EQ(StoredCoins(), 30);
+    EXPECT_EQ(stored("superswap"), 1);
+    engine::SceneObject* button = s.controller()->booster->ButtonOf(Configurations::SUPERSWAP);
+    EXPECT_EQ(button->GetChild(3)->GetComponent<engine::Text>()->text, "1")
+        << "the bar shows the bought booster at once";
+    cart->ClosePopup();
+    ASSERT_TRUE(s.RunUntil([&] { return !cart->IsOpen(); }, kPopupTicks + 2));
+
+    // A lantern that is not full offers its refill; bought, it is full and counts nothing.
+    EXPECT_FALSE(s.TapLantern(0));
+    ASSERT_TRUE(Up(cart->BuyBoosterPopup));
+    EXPECT_EQ(cart->price->text, "15");
+    cart->BuyBooster();
+    EXPECT_EQ(StoredCoins(), 15);
+    for (const std::string& key : CoinManager::KEYITEM)
+        EXPECT_EQ(stored(key.c_str()), key == "superswap" ? 1 : 0) << key;
+    ASSERT_TRUE(s.RunUntil([&] { return !cart->IsOpen(); }, kPopupTicks + 2));
+    EXPECT_EQ(s.controller()->bottles->ByColour(0).water->fillAmount, 1.f);
+    EXPECT_TRUE(s.TapLantern(0)) << "the filled lantern puts its power on the loaded bubble";
 }
 
 class ExtraBubblesTest : public PlayTest {
