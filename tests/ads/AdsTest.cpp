@@ -3,6 +3,7 @@
 // analytics file a session writes (and does not write with analytics off).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -163,6 +164,35 @@ TEST_F(AdsTest, WithAdsOffNothingIsRequestedShownOrCounted) {
     EXPECT_EQ(ads->bannerView, nullptr);
     for (const char* card : {"HouseInterstitial", "HouseRewarded", "HouseBanner"})
         EXPECT_EQ(Card(world, card), nullptr) << card;
+}
+
+TEST_F(AdsTest, TheAdUnitsAreSettingsAndTheTestUnitsAndDeviceReplaceThemWhenAsked) {
+    auto& settings = Vorta::MySdkManager::settings;
+    settings.bannerAdsIdAndroid = "house/banner/other";
+    settings.interAdsIdAndroid = "house/interstitial/other";
+    settings.videoAdsIdAndroid = "house/rewarded/other";
+    for (const bool test : {false, true}) {
+        SCOPED_TRACE(test ? "test units" : "production units");
+        world.Destroy(sdk->gameObject());
+        Ticks(1);
+        settings.isUseTestAds = settings.isUseTestDevice = test;
+        engine::LogCapture log;
+        sdk = Vorta::MySdkManager::Create(world);
+        ads = sdk->myAds;
+        const std::array<std::string, 3> want =
+            test ? std::array{settings.bannerAdsIdAndroidTest, settings.interAdsIdAndroidTest,
+                              settings.videoAdsIdAndroidTest}
+                 : std::array{settings.bannerAdsIdAndroid, settings.interAdsIdAndroid,
+                              settings.videoAdsIdAndroid};
+        EXPECT_EQ(ads->adUnitIdBanner, want[0]);
+        EXPECT_EQ(ads->adUnitIdInter, want[1]);
+        EXPECT_EQ(ads->adUnitIdVideo, want[2]);
+        EXPECT_TRUE(log.Contains(std::string("SetupAds ===> [isUseAds:True] [isUseTestAds:") +
+                                 (test ? "True" : "False") + "]"));
+        for (const std::string& unit : want) EXPECT_TRUE(log.Contains(unit)) << unit;
+        EXPECT_EQ(ads->CreateAdRequest().testDevices,
+                  test ? std::vector{settings.testDeviceId} : std::vector<std::string>{});
+    }
 }
 
 TEST(AnalyticsLine, EscapesEveryStringItWrites) {

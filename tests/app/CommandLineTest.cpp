@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,16 @@ struct Outcome {
 };
 
 // Runs `game arguments` without a display; `game` is the binary's path or a name found on PATH.
+// The saves go to `dataDir`, or to one folder shared by the runs of this test binary.
 Outcome RunGameAs(const std::string& game, const std::string& arguments,
-                  const std::string& environment = "") {
-    static const std::string data =
+                  const std::string& environment = "", std::string dataDir = "") {
+    static const std::string shared =
         (std::filesystem::temp_directory_path() / ("lr-cli-test-" + std::to_string(::getpid())))
             .string();
+    if (dataDir.empty()) dataDir = shared;
     const std::string command = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                environment + " " + game + " " + arguments + " --data-dir " + data +
-                                " 2>&1";
+                                environment + " " + game + " " + arguments + " --data-dir " +
+                                dataDir + " 2>&1";
     Outcome outcome{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
@@ -97,6 +101,42 @@ TEST(CommandLine, AWindowedRunOfSomeTicksSaysWhichSceneItEndedIn) {
                                 "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(o.exitCode, 0) << o.output;
     EXPECT_NE(o.output.find("Ran 30 ticks; scene \"StartScene\""), std::string::npos) << o.output;
+}
+
+// The title scenes bring up the SDK layer: its analytics go to the data folder unless turned
+// off, and --no-ads asks the house network for nothing.
+TEST(CommandLine, NoAnalyticsWritesNoFileAndNoAdsRequestsNoAd) {
+    struct Case {
+        const char* flags;
+        bool file;
+        const char* logs;
+    };
+    const Case cases[] = {
+        {"", true, "[isUseAds:True]"},
+        {"--no-analytics", false, "[isUseAds:True]"},
+        {"--no-ads", true, "[isUseAds:False]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        TempFolder data;
+        // The start scene hands over to the home scene after four seconds.
+        const Outcome o =
+            RunGameAs(LR_GAME_BINARY, std::string("--headless --frames 300 ") + c.flags,
+                      "SDL_AUDIODRIVER=dummy", data.Path());
+        EXPECT_EQ(o.exitCode, 0) << o.output;
+        EXPECT_NE(o.output.find("SetupAds ===> " + std::string(c.logs)), std::string::npos)
+            << o.output;
+        const std::string file = data / "analytics.jsonl";
+        ASSERT_EQ(std::filesystem::exists(file), c.file);
+        if (!c.file) continue;
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find(R"("type":"session","name":"start")"), std::string::npos) << text;
+        EXPECT_NE(text.find(R"("type":"screen","name":"HomeScene")"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Interstitial_Loaded") != std::string::npos,
+                  std::string(c.flags) != "--no-ads")
+            << text;
+    }
 }
 
 // An installed binary started by name, as a shell finds it on PATH, looks for its assets in the
