@@ -1,11 +1,12 @@
 // The lanterns in play: filling from matched groups, the glow and the refill offer, powers put on
-// the loaded bubble and combined, the blast they make, drains, lantern fillers and endless mode.
-// Each plays a small level through the session's pointer path.
+// the loaded bubble and combined, the blast they make, drains, lantern fillers, endless mode, and
+// when the bot spends a full lantern. Each plays a small level through the session's pointer path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 
+#include "app/session/Autoplay.h"
 #include "app/session/PlaySession.h"
 #include "data/Configurations.h"
 #include "economy/Store.h"
@@ -144,20 +145,27 @@ TEST_F(LanternTest, TappedLanternsPutTheirPowersOnTheLoadedBubbleOnceEach) {
 }
 
 TEST_F(LanternTest, TwoLanternsOnOneShotGiveTheCombinedBlast) {
-    // Five rows without a group; the shot lands under the lowest one, in the middle.
+    // Five rows without a group; the shot lands under the lowest one, in the middle. Water alone
+    // takes only its own row, where nothing else is; fire takes what lies within two steps, some
+    // of the rows above but not the lowest row's far ends. Together they make the fire blast and
+    // take the rows beside the shot's, the lowest row whole.
     const std::vector<std::string> rows = {"bgybgybgybgY", "ygbygbygbygb", "gbygbygbygby",
                                            "bgybgybgybgy", "ygbygbygbygb"};
     struct Case {
         std::vector<int> lanterns;
-        bool lowestRowCleared;
+        bool lowestRowCleared, rowAboveHit;
     };
-    const Case cases[] = {{{RED}, false}, {{RED, BLUE}, true}};
+    const Case cases[] = {{{RED}, false, true}, {{BLUE}, false, false}, {{RED, BLUE}, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lanterns.size());
+        SCOPED_TRACE(testing::PrintToString(c.lanterns));
         Open(WithFills(LevelFromRows(rows, 10, RED, RED), {}));
         const SessionReport before = session->Report(true);
         int lowest = 1 << 20;
         for (const SessionCell& cell : *before.cells) lowest = std::min(lowest, cell.y);
+        auto inRow = [](const SessionReport& r, int y) {
+            return std::count_if(r.cells->begin(), r.cells->end(),
+                                 [y](const SessionCell& cell) { return cell.y == y; });
+        };
         for (int colour : c.lanterns) {
             gc()->UpdateBottleStatus(colour, true);
             session->Tick();
@@ -165,10 +173,33 @@ TEST_F(LanternTest, TwoLanternsOnOneShotGiveTheCombinedBlast) {
         }
         ASSERT_TRUE(session->PlayShot(90));
         Settle(400);
-        int left = 0;
         const SessionReport report = session->Report(true);
-        for (const SessionCell& cell : *report.cells) left += cell.y == lowest;
-        EXPECT_EQ(left == 0, c.lowestRowCleared) << left << " left in the lowest row";
+        EXPECT_EQ(inRow(report, lowest) == 0, c.lowestRowCleared)
+            << inRow(report, lowest) << " left in the lowest row";
+        EXPECT_EQ(inRow(report, lowest + 1) < inRow(before, lowest + 1), c.rowAboveHit)
+            << inRow(report, lowest + 1) << " left in the row above";
+    }
+}
+
+TEST_F(LanternTest, TheBotTapsAFullLanternOnlyWhenItsBlastClearsMoreThanAPlainShot) {
+    // Red loaded over rows with no red: no plain shot pops anything, a fire blast clears many.
+    // Under a red row with a kid at each end the plain shot frees both; fire reaches one at most.
+    struct Case {
+        std::vector<std::string> rows;
+        bool full, allowed;
+        std::vector<int> tapped;
+    };
+    const std::vector<std::string> noRed = {"bgybgybgybgY", "ygbygbygbygb", "gbygbygbygby"};
+    const Case cases[] = {{noRed, true, true, {RED}},
+                          {noRed, true, false, {}},
+                          {noRed, false, true, {}},
+                          {{"RrrrrrrrrrrR"}, true, true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows[0] + (c.full ? " full" : " empty") + (c.allowed ? "" : " off"));
+        Open(WithFills(LevelFromRows(c.rows, 10, RED, RED), {}));
+        if (c.full) gc()->UpdateBottleStatus(RED, true);
+        session->Tick();
+        EXPECT_EQ(Autoplay::Choose(*session, c.allowed).lanterns, c.tapped);
     }
 }
 
