@@ -170,7 +170,9 @@ struct CommandLine {
             ->check(WholeNumber("ticks", 1, MAX_TICKS));
         play->add_flag("--print-board", printBoard,
                        "Print the board's cells at the end (autoplay)");
-        play->add_flag("--no-lanterns", noLanterns, "The bot never taps a lantern (autoplay)");
+        play->add_flag("--no-lanterns", noLanterns,
+                       "The bot taps no lantern of its own choosing; a tutorial that asks for a "
+                       "lantern still gets its tap, so add --no-tutorials for none (autoplay)");
         AddGiveOption(*play);
         AddCommonOptions(*play, options);
         AddRunOptions(*play, options);
