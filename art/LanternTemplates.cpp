@@ -138,10 +138,11 @@ LanternLook BuildLantern(World& w, SceneObject* panel, int i) {
     LanternLook look;
     SceneObject* lantern = w.CreateObject(name + "Lantern", panel);
     look.lantern = lantern;
-    // The halo of a full lantern: its colour, lightened so it reads against the evening sky.
+    // The halo of a full lantern: its colour, lightened well past the evening sky behind the
+    // panel (itself a warm red), so that even the red lantern's light reads against it.
     const Color c = WATER[k];
-    const Color halo{0.55f * c.r + 0.45f, 0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, 1};
-    Sprite(w, lantern, "Halo", "lantern_full_halo", {1.3f, 1.3f}, ORDER_HALO, halo)
+    const Color halo{0.3f * c.r + 0.7f, 0.3f * c.g + 0.7f, 0.3f * c.b + 0.7f, 1};
+    Sprite(w, lantern, "Halo", "lantern_full_halo", {1.5f, 1.5f}, ORDER_HALO, halo)
         ->SetActive(false);
     // The unlit paper inside the window, so that nothing behind shows through an empty lantern.
     Sprite(w, lantern, "Paper", "lantern_glow", WATER_SIZE, ORDER_PAPER,
