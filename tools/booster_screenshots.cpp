@@ -1,5 +1,5 @@
 // Renders the booster bar through the real window path (run it with SDL_VIDEODRIVER=offscreen or
-// under Xvfb): level 8 (two lanterns beside the launcher) at the start with a few boosters owned
+// under Xvfb): level 10 (two lanterns beside the launcher) at the start with a few boosters owned
 // and some run out, then with a rainbow loaded, super aim's hint on the board and super swap's
 // third slot; and a level holding death and lantern-drain bubbles, whose anti boosters take the
 // dragon egg's place. Usage: lantern-booster-screenshots [OUTPUT_FOLDER] (default: docs/ of the
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     };
     GiveBoosters({{RAINBOW, 3}, {SUPERAIM, 1}, {SUPERSWAP, 12}, {DRAGONEGG, 0}});
     {
-        PlaySession s(8, 3);
+        PlaySession s(10, 3);
         s.WaitForStart();
         s.RunUntil([&] { return s.ReadyForShot(); }, 600);
         snap(s, "boosters-bar.png");

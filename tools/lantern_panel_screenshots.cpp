@@ -1,6 +1,7 @@
 // Renders the lantern panel through the real window path (run it with SDL_VIDEODRIVER=offscreen
-// or under Xvfb) on a level that sets all four fill steps: the lanterns filling after a few shots,
-// a full one glowing, and a shot carrying two powers in flight.
+// or under Xvfb) on level 33, which has all four lanterns, with larger fill steps than its own so
+// that the pictures come within a few shots: the lanterns filling as the bot plays, a full one
+// glowing, and a shot carrying two powers in flight.
 // Usage: lantern-panel-screenshots [OUTPUT_FOLDER] (default: docs/ of the source tree).
 #include <filesystem>
 #include <iostream>
@@ -20,9 +21,11 @@ int main(int argc, char** argv) {
     auto window = OpenScreenshotWindow("lantern-panel-screenshots");
     if (!window) return 1;
 
+    // Long enough (36 shots) for the bot to fill a lantern before it wins.
+    constexpr int LEVEL = 33;
     MapData level;
     std::string error;
-    if (!level.LoadFromFile(LR_SOURCE_DIR "/assets/levels/json/Level_1_8.json", error)) {
+    if (!level.LoadFromFile(LR_SOURCE_DIR "/assets/levels/json/Level_4_3.json", error)) {
         std::cerr << error << "\n";
         return 1;
     }
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
 
     engine::DrawList frame;
     bool ok = true;
-    PlaySession session(8, 3, level);
+    PlaySession session(LEVEL, 3, level);
     auto snap = [&](const std::string& name) {
         session.world().BuildDrawList(frame);
         window->Present(frame);
@@ -41,14 +44,26 @@ int main(int argc, char** argv) {
     };
     session.WaitForStart();
     GameplayController* gc = session.controller();
-    // The bot's plain shots until a lantern is full; the others have risen on the way.
-    for (int shot = 0; shot < 25 && session.Result() == "playing"; ++shot) {
-        bool full = false;
-        for (int n = 1; n <= 4; ++n)
-            full = full || gc->bottles->ByNumber(n).water->fillAmount >= Bottle::FULL;
-        if (full) break;
+    // The bot's plain shots until a lantern is full; the others rise on the way. The filling
+    // picture is the last one before a lantern is full, or the first with three holding water.
+    auto lanterns = [&](float atLeast) {
+        int n = 0;
+        for (int k = 1; k <= 4; ++k) n += gc->bottles->ByNumber(k).water->fillAmount >= atLeast;
+        return n;
+    };
+    bool threeRising = false;
+    for (int shot = 0; shot < 30 && session.Result() == "playing" && lanterns(Bottle::FULL) == 0;
+         ++shot) {
         session.PlayShot(Autoplay::Choose(session).angle);
-        if (shot == 2) snap("lanterns-filling.png");
+        session.RunUntil([] { return false; }, 60);
+        if (threeRising || lanterns(Bottle::FULL) > 0) continue;
+        snap("lanterns-filling.png");
+        threeRising = lanterns(0.05f) >= 3;
+    }
+    if (session.Result() != "playing" || lanterns(Bottle::FULL) == 0) {
+        std::cerr << "level " << LEVEL << " ended (" << session.Result()
+                  << ") before a lantern was full; the pictures would show no glow\n";
+        return 1;
     }
     session.RunUntil([] { return false; }, 50);
     snap("lanterns-full-glow.png");
