@@ -68,9 +68,8 @@ void DangerLine() {
 }  // namespace
 
 void Register() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    // Once per set of engine services: a fresh set (each test starts one) has no templates.
+    if (engine::Templates::Exists("EndlessIron")) return;
     for (int c = 1; c <= EndlessKinds::MAX_GENERATED_COLOURS; ++c) {
         const std::string sprite = kColourSprites[static_cast<size_t>(c - 1)];
         Bubble(EndlessKinds::TemplateOf(c), sprite);
