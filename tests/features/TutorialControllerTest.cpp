@@ -3,14 +3,20 @@
 // kept in the save file.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <set>
 
+#include "app/session/Autoplay.h"
 #include "app/session/PlaySession.h"
 #include "art/BubblePrefabManager.h"
+#include "data/BubbleIDs.h"
+#include "data/BubbleKinds.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "features/Bubble.h"
 #include "features/TutorialController.h"
 #include "play/GameplayController.h"
 #include "tests/data/TempFolder.h"
@@ -300,5 +306,89 @@ TEST_F(TutorialTest, TheShippedListTeachesEveryMessageAtItsOwnLevel) {
     for (const std::string& key : BubblePrefabManager::TutorialTextKeys()) {
         if (BubblePrefabManager::GetTutorialText(key)->empty()) continue;
         EXPECT_TRUE(taught.count(key)) << key << " is taught nowhere";
+    }
+}
+
+// Every arrow of the shipped list that names what it points at (a HUD object, a kind on the
+// board) stands on it in its own level, at the start and after the first shot, the moments a
+// player meets. An arrow whose object is missing would stand at its fallback place instead.
+TEST_F(TutorialTest, TheShippedArrowsPointAtWhatTheirMessagesName) {
+    GlobalData::lstTutorial.clear();
+    ASSERT_TRUE(GlobalData::LoadTutorial());
+    const std::vector<TutorialItem> shipped = GlobalData::lstTutorial;
+    std::map<int, int> levels;  // level -> moments with anchored arrows, as AppearBit
+    const std::array<TutorialAppear, 2> moments = {TutorialAppear::afterReadyGo,
+                                                   TutorialAppear::afterFirstThrow};
+    for (const TutorialItem& item : shipped)
+        for (const TutorialArrowItem& a : item.tutorialArrows)
+            for (TutorialAppear m : moments)
+                if (!a.hudAnchor.empty() && item.tutorialAppear == m)
+                    levels[10 * (item.world - 1) + item.level] |= 1 << static_cast<int>(m);
+    ASSERT_GT(levels.size(), 20u);
+
+    // The arrow's tip is just short of what it names, on the side it points from.
+    auto check = [&](PlaySession& s, int level) {
+        TutorialController& t = Tutorial();
+        const TutorialItem& item = t.ItemShowing;
+        SCOPED_TRACE(item.text);
+        ASSERT_EQ(t.ArrowTargets().size(), item.tutorialArrows.size());
+        for (size_t i = 0; i < item.tutorialArrows.size(); ++i) {
+            const TutorialArrowItem& a = item.tutorialArrows[i];
+            const engine::Vector3 tip = t.ArrowTargets()[i];
+            if (a.hudAnchor.empty()) continue;
+            SCOPED_TRACE(a.hudAnchor + "/" + a.hudSUIButtonOverride);
+            if (a.hudAnchor != "Board") {
+                const engine::SceneObject* o = s.world().Find(a.hudAnchor);
+                if (!o) {
+                    ADD_FAILURE() << "level " << level << ": nothing shown is named so";
+                    continue;
+                }
+                engine::Vector3 d = o->position() - tip;
+                d.z = 0;
+                EXPECT_LT(d.Magnitude(), 0.5f) << "level " << level;
+                continue;
+            }
+            const std::string& kind = a.hudSUIButtonOverride;
+            bool found = false;
+            for (const Bubble* b : *s.controller()->BoardBubbles()) {
+                if (!b || !b->gameObject()->activeInHierarchy()) continue;
+                engine::Vector3 d = b->gameObject()->position() - tip;
+                d.z = 0;
+                if (d.Magnitude() > Bubble::BUBBLE_RADIUS) continue;
+                using namespace BubbleIDs;
+                const bool sub = (kind == "kid" && b->subID == SUB_KID) ||
+                                 (kind == "badboon" && b->subID == SUB_BADBOON) ||
+                                 (kind == "plus" && b->subID == SUB_PLUS);
+                found = found || sub || kind == BubbleKinds::Kind(b->ID).name ||
+                        (kind == "morph" && b->dataValue == MORPH);
+            }
+            EXPECT_TRUE(found) << "level " << level << ": no " << kind << " at the arrow's tip";
+        }
+    };
+    auto waitForEntry = [&](PlaySession& s) {
+        return s.RunUntil(
+            [] { return Tutorial().HoldsPlay() && !Tutorial().ArrowTargets().empty(); }, 3000);
+    };
+    for (const auto& [level, at] : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GlobalData::lstTutorial = shipped;
+        PlaySession s(level, 7);
+        ASSERT_TRUE(s.WaitForStart());
+        if (at & 1) {
+            ASSERT_TRUE(waitForEntry(s));
+            check(s, level);
+        }
+        if ((at & 2) == 0) continue;
+        s.AnswerTutorial();
+        const Autoplay::Choice plan = Autoplay::Choose(s);
+        if (plan.swapFirst) s.TapSwap();
+        ASSERT_TRUE(s.PlayShot(plan.angle));
+        // A purchase entry holds the first shot until its offer opens: answer it and shoot.
+        if (s.controller()->SHOOT_COUNT == 0) {
+            s.AnswerTutorial();
+            ASSERT_TRUE(s.PlayShot(Autoplay::Choose(s).angle));
+        }
+        ASSERT_TRUE(waitForEntry(s));
+        check(s, level);
     }
 }
