@@ -16,6 +16,7 @@
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "features/Bottle.h"
 #include "features/Bubble.h"
 #include "features/TutorialController.h"
 #include "play/GameplayController.h"
@@ -133,12 +134,16 @@ TEST_F(TutorialTest, EachDismissalEndsTheEntryOnlyWhenItsConditionHolds) {
         }
         if (c.meet) {
             if (c.meet != TapField) TapField(*s);  // a tap ends no wait but a touch wait
-            s->RunUntil([] { return false; }, Ticks(6.f) - 10);
+            // Only an entry that also times out must be met before 6 s (at 2 s here); the others
+            // outlast the timer.
+            const bool timed = c.dismiss == DismissMethod::eitherFiveSecondOrClick;
+            s->RunUntil([] { return false; }, timed ? Ticks(2.f) : Ticks(6.f) + 10);
             EXPECT_TRUE(Shown()) << "before the player did anything";
             EXPECT_EQ(Tutorial().waitDone, 0);
             c.meet(*s);
         } else {
-            s->RunUntil([] { return false; }, Ticks(6.f) - 3);
+            if (c.dismiss == DismissMethod::afterFiveSecond) TapField(*s);  // no touch ends it
+            s->RunUntil([] { return false; }, Ticks(6.f) - 5);
             EXPECT_TRUE(Shown()) << "just before 6 s";
         }
         s->RunUntil([] { return !Shown(); }, 40);
@@ -207,28 +212,45 @@ TEST_F(TutorialTest, AnEntryShownOnceStaysAwayAfterItWasSeenAndTheSaveFileWasRea
     }
 }
 
+// Each of the four boosters a tutorial gives: one the first time, nothing when its entry shows
+// again in a later run (the gift's flag read back from the settings file), and never another's.
 TEST_F(TutorialTest, ABoosterIsGivenOnceAndItsArrowPointsAtItsButton) {
+    struct Gift {
+        const char* sui;
+        const char* button;
+        const char* count;
+        const char* promotion;
+    };
+    const Gift gifts[] = {{"RainbowBubble", "RainbowBubble", "rainbow", "Promo_Rainbow"},
+                          {"PrecisionReticle", "SuperAim", "superaim", "Promo_SuperAim"},
+                          {"BubbleQueue", "SuperSwap", "superswap", "Promo_SuperSwap"},
+                          {"DragonBubble", "DragonEgg", "dragonegg", "Promo_DragonEgg"}};
     auto& store = engine::SettingsStore::Instance();
-    for (int showing = 1; showing <= 2; ++showing) {
-        SCOPED_TRACE("showing " + std::to_string(showing));
-        GlobalData::lstTutorial = {Entry(DismissMethod::afterClick, TutorialAppear::afterReadyGo,
-                                         false, "PrecisionReticle")};
-        PlaySession s(kLevel, 5, Board());
-        ASSERT_TRUE(s.WaitForStart());
-        EXPECT_EQ(store.GetInt("superaim", 0), 1);
-        EXPECT_EQ(store.GetInt("Promo_SuperAim", 0), 1);
-        // The booster bar's button shows the gift, and the arrow points just above it.
-        engine::SceneObject* button = s.world().Find("SuperAim");
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->GetChild(3)->GetComponent<engine::Text>()->text, "1");
-        ASSERT_EQ(Tutorial().ArrowTargets().size(), 1u);
-        const engine::Vector3 tip = Tutorial().ArrowTargets()[0];
-        const engine::Vector3 at = button->position();
-        EXPECT_NEAR(tip.x, at.x, 0.01f);
-        EXPECT_GT(tip.y, at.y);
-        EXPECT_LT(tip.y, at.y + 0.5f);
+    for (size_t g = 0; g < std::size(gifts); ++g) {
+        const Gift& gift = gifts[g];
+        for (int showing = 1; showing <= 2; ++showing) {
+            SCOPED_TRACE(std::string(gift.sui) + ", showing " + std::to_string(showing));
+            store.Reload();
+            GlobalData::lstTutorial = {
+                Entry(DismissMethod::afterClick, TutorialAppear::afterReadyGo, false, gift.sui)};
+            PlaySession s(kLevel, 5, Board());
+            ASSERT_TRUE(s.WaitForStart());
+            EXPECT_EQ(store.GetInt(gift.count, 0), 1);
+            EXPECT_EQ(store.GetInt(gift.promotion, 0), 1);
+            for (size_t other = g + 1; other < std::size(gifts); ++other)
+                EXPECT_EQ(store.GetInt(gifts[other].count, 0), 0) << gifts[other].count;
+            // The booster bar's button shows the gift, and the arrow points just above it.
+            engine::SceneObject* button = s.world().Find(gift.button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->GetChild(3)->GetComponent<engine::Text>()->text, "1");
+            ASSERT_EQ(Tutorial().ArrowTargets().size(), 1u);
+            const engine::Vector3 tip = Tutorial().ArrowTargets()[0];
+            const engine::Vector3 at = button->position();
+            EXPECT_NEAR(tip.x, at.x, 0.01f);
+            EXPECT_GT(tip.y, at.y);
+            EXPECT_LT(tip.y, at.y + 0.5f);
+        }
     }
-    EXPECT_EQ(store.GetInt("rainbow", 0), 0);
 }
 
 TEST_F(TutorialTest, AnEntryForALevelWithoutAFileDoesNothing) {
@@ -278,6 +300,32 @@ TEST_F(TutorialTest, ALoadedBoosterBubbleEndsTheWaitsForALanternOrAPurchase) {
         s->RunUntil([] { return !Tutorial().HoldsPlay(); }, 5);
         EXPECT_FALSE(Tutorial().HoldsPlay());
     }
+}
+
+// Level 5 as shipped: after the first shot an entry of the lantern-fill moment fills the red
+// lantern and shows nothing (its message is no illustrated one), and the entry of the same shot
+// that names that message waits until the player has used the lantern.
+TEST_F(TutorialTest, ALanternFillEntryFillsUnseenAndTheNextEndsWhenTheLanternIsUsed) {
+    GlobalData::lstTutorial.clear();
+    ASSERT_TRUE(GlobalData::LoadTutorial());
+    PlaySession s(5, 7);
+    ASSERT_TRUE(s.WaitForStart());
+    s.AnswerTutorial();
+    const Bottle::Lantern red = s.controller()->bottles->ByColour(BubbleIDs::RED);
+    ASSERT_NE(red.water, nullptr);
+    EXPECT_LT(red.water->fillAmount, 1.f);
+    ASSERT_TRUE(s.PlayShot(Autoplay::Choose(s).angle));
+    ASSERT_TRUE(s.RunUntil([] { return Shown(); }, 600));
+    EXPECT_GE(red.water->fillAmount, 1.f);
+    EXPECT_EQ(Tutorial().ItemShowing.tutorialAppear, TutorialAppear::afterFirstThrow);
+    EXPECT_EQ(Tutorial().FillLantern, 1) << "the fill entry's lantern is not counted twice";
+    s.RunUntil([] { return false; }, Ticks(6.f) + 10);
+    EXPECT_TRUE(Shown()) << "the lantern not used yet";
+    EXPECT_EQ(Tutorial().waitDone, 0);
+    ASSERT_TRUE(s.TapLantern(BubbleIDs::RED));
+    s.RunUntil([] { return !Shown(); }, Ticks(4.f));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Tutorial().waitDone, 4);
 }
 
 // The shipped list against the message table: every entry names a message, every message that
