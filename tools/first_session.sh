@@ -26,8 +26,20 @@ name=first-session
 display=:98
 . "$root/tools/xsession.sh"
 
-# The green of the win popup's Next button.
-wait_green() { is_green_soon "$@"; }
+# The win popup's Next button: green at both ends of the button on two looks a quarter second
+# apart, so that a green bubble thrown up by the victory sequence through one point is no win.
+# Up to TRIES looks; 1 when the button never comes.
+wait_next_button() {
+    looks=0
+    while [ "$looks" -lt "$1" ]; do
+        if is_green_soon 320 516 1 && is_green_soon 416 516 1; then
+            sleep 0.25
+            is_green_soon 320 516 1 && is_green_soon 416 516 1 && return 0
+        fi
+        looks=$((looks + 1))
+    done
+    return 1
+}
 
 for level in $levels; do
     "$plan_tool" "$level" "$seed" >"$work/plan" ||
@@ -43,7 +55,7 @@ for level in $levels; do
         # A lantern's use takes 2.8 s, and the lanterns' next entry holds play 0.8 s from 0.4 s later.
         case "$what" in swap) sleep 0.8 ;; tap) sleep 1.0 ;; lantern) sleep 4.4 ;; *) sleep 3.2 ;; esac
     done
-    if ! wait_green 416 516 120; then
+    if ! wait_next_button 120; then
         import -window "$window" "$out/first-session-level$level-failed.png"
         echo "first-session: level $level was not won (screenshot first-session-level$level-failed.png)" >&2
         exit 1
