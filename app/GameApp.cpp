@@ -9,6 +9,7 @@
 #include "ads/MySdkManager.h"
 #include "app/commands/PlayCommands.h"
 #include "engine/Application.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
@@ -177,7 +178,9 @@ int RunHeadlessDemo(engine::Platform& headless, const AppOptions& options) {
     return result;
 }
 
-ScratchDataFolder::ScratchDataFolder() {
+ScratchDataFolder::ScratchDataFolder() : _durableBefore(engine::DurableWrites()) {
+    // Deleted at the end of the run: nothing written there needs to reach the disk.
+    engine::SetDurableWrites(false);
     std::string pattern = (fs::temp_directory_path() / "lantern-rescue-scratch-XXXXXX").string();
     // mkdtemp makes a new folder of a unique name that only we can enter.
     if (::mkdtemp(pattern.data())) {
@@ -191,6 +194,7 @@ ScratchDataFolder::ScratchDataFolder() {
 }
 
 ScratchDataFolder::~ScratchDataFolder() {
+    engine::SetDurableWrites(_durableBefore);
     std::error_code ec;
     if (!_path.empty()) fs::remove_all(_path, ec);
 }

@@ -25,6 +25,7 @@ struct AppOptions {
 
 // A data folder of its own for a headless run that must leave the player's saves alone: created
 // fresh under a unique name in the temporary folder, removed with everything in it at the end.
+// While it lives, writes skip their disk syncs (engine::SetDurableWrites).
 class ScratchDataFolder {
   public:
     ScratchDataFolder();
@@ -35,6 +36,7 @@ class ScratchDataFolder {
 
   private:
     std::string _path;
+    bool _durableBefore = true;
 };
 
 // Finds the assets folder: the given one, else next to the binary, else the installed share

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace engine {
 namespace {
@@ -117,7 +118,16 @@ FileRead ReadOpened(int fd, size_t expected, size_t maxBytes) {
 
 }  // namespace
 
+void SetDurableWrites(bool durable) {
+    Services::Current().app.durableWrites = durable;
+}
+
+bool DurableWrites() {
+    return Services::Current().app.durableWrites;
+}
+
 void SyncFolderOf(const std::string& path) {
+    if (!DurableWrites()) return;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -136,7 +146,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content,
                        " (expected a writable data folder)");
         return false;
     }
-    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, content) && (!DurableWrites() || ::fsync(fd) == 0);
     int saved = errno;
     ::close(fd);
     if (written && options.afterTempWritten) options.afterTempWritten();

@@ -28,6 +28,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& content,
 // Makes a rename or removal in the file's folder durable.
 void SyncFolderOf(const std::string& path);
 
+// Whether WriteFileAtomically and SyncFolderOf reach the disk before they return (on unless
+// switched off). Off only while the data folder is a scratch one that the run deletes at its end:
+// a crash there loses nothing anyone keeps, and the syncs were a tenth of a headless level's CPU.
+// Either way a reader sees the old file or the new one, never a part.
+void SetDurableWrites(bool durable);
+bool DurableWrites();
+
 // Far above any file of ours; the limit of ReadWholeFile.
 inline constexpr size_t DEFAULT_MAX_FILE_BYTES = 64 * 1024 * 1024;
 
