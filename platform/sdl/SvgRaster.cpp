@@ -9,10 +9,10 @@
 namespace platform {
 namespace {
 
-// librsvg, with cairo and GLib under it, is some thirty libraries: loaded only when a sprite
-// first needs rasterising (the raster cache serves the rest), not with the window, whose start
-// and memory they would otherwise add to. Loaded once by its Debian soname from the system's
-// library folders, and kept for the process's life.
+// librsvg, with cairo and GLib under it, is two dozen libraries more than the window needs: loaded
+// only when a sprite first needs rasterising (the raster cache serves the rest), not with the
+// window, whose start and memory they would otherwise add to. Loaded once by its Debian soname from
+// the system's library folders, and kept for the process's life.
 struct SvgLibrary {
     decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
     decltype(&rsvg_handle_render_document) renderDocument = nullptr;
@@ -27,9 +27,11 @@ struct SvgLibrary {
     std::string problem;  // why it could not be loaded; empty when loaded
 };
 
+// Finds `name` in the library, or names it in `missing` when it is not there.
 template <typename F>
-bool Resolve(void* library, const char* name, F& out) {
+bool Resolve(void* library, const char* name, F& out, std::string& missing) {
     out = reinterpret_cast<F>(dlsym(library, name));
+    if (!out) missing = name;
     return out != nullptr;
 }
 
@@ -44,19 +46,21 @@ SvgLibrary LoadSvgLibrary() {
         return lib;
     }
     // cairo and GLib come with librsvg; dlsym looks through the libraries it needs as well.
-    const bool all = Resolve(handle, "rsvg_handle_new_from_file", lib.newFromFile) &&
-                     Resolve(handle, "rsvg_handle_render_document", lib.renderDocument) &&
-                     Resolve(handle, "g_object_unref", lib.objectUnref) &&
-                     Resolve(handle, "g_error_free", lib.errorFree) &&
-                     Resolve(handle, "cairo_image_surface_create_for_data", lib.surfaceForData) &&
-                     Resolve(handle, "cairo_create", lib.create) &&
-                     Resolve(handle, "cairo_scale", lib.scale) &&
-                     Resolve(handle, "cairo_destroy", lib.destroy) &&
-                     Resolve(handle, "cairo_surface_flush", lib.surfaceFlush) &&
-                     Resolve(handle, "cairo_surface_destroy", lib.surfaceDestroy);
+    std::string missing;
+    const bool all =
+        Resolve(handle, "rsvg_handle_new_from_file", lib.newFromFile, missing) &&
+        Resolve(handle, "rsvg_handle_render_document", lib.renderDocument, missing) &&
+        Resolve(handle, "g_object_unref", lib.objectUnref, missing) &&
+        Resolve(handle, "g_error_free", lib.errorFree, missing) &&
+        Resolve(handle, "cairo_image_surface_create_for_data", lib.surfaceForData, missing) &&
+        Resolve(handle, "cairo_create", lib.create, missing) &&
+        Resolve(handle, "cairo_scale", lib.scale, missing) &&
+        Resolve(handle, "cairo_destroy", lib.destroy, missing) &&
+        Resolve(handle, "cairo_surface_flush", lib.surfaceFlush, missing) &&
+        Resolve(handle, "cairo_surface_destroy", lib.surfaceDestroy, missing);
     if (!all)
         lib.problem =
-            std::string(kSoname) + " lacks rsvg_handle_render_document (expected 2.46 or later)";
+            std::string(kSoname) + " has no " + missing + " (expected librsvg 2.52 or later)";
     return lib;
 }
 
