@@ -14,13 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build/dev"}
 out=${2:-"$root/docs"}
 levels=${3:-"1 2 3 4 5"}
-game="$build/app/lantern-rescue"
-plan_tool="$build/tools/lantern-walkthrough-plan"
 seed=7
-for tool in xdotool import; do
-    command -v "$tool" >/dev/null || { echo "first-session: $tool is missing" >&2; exit 2; }
-done
-[ -x "$game" ] && [ -x "$plan_tool" ] || { echo "first-session: build $build first" >&2; exit 2; }
 
 name=first-session
 display=:98

@@ -12,13 +12,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build/dev"}
 out=${2:-"$root/docs"}
-game="$build/app/lantern-rescue"
-plan_tool="$build/tools/lantern-walkthrough-plan"
 seed=7
-for tool in xdotool import; do
-    command -v "$tool" >/dev/null || { echo "walkthrough: $tool is missing (apt-get install xdotool imagemagick)" >&2; exit 2; }
-done
-[ -x "$game" ] && [ -x "$plan_tool" ] || { echo "walkthrough: build $build first (expected $game and $plan_tool)" >&2; exit 2; }
 
 name=walkthrough
 display=:97

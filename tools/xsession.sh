@@ -1,7 +1,16 @@
-# What the scripts that play the game with real mouse events on a real window share: a scratch
-# folder and the clean-up of the game and the X server, an Xvfb of their own when DISPLAY is unset,
-# a tap, and a wait for a button's green. Sourced (POSIX sh) after setting `name` (the prefix of
-# their lines) and `display` (the Xvfb display to start); `window` is the game's window id.
+# What the scripts that play the game with real mouse or key events on a real window share: the
+# game and the bot's planner of the build, the check that they and the X tools are there, a
+# scratch folder and the clean-up of the game and the X server, an Xvfb of their own when DISPLAY
+# is unset, a tap, and a wait for a button's green. Sourced (POSIX sh) after setting `name` (the
+# prefix of their lines), `build` (the build folder) and `display` (the Xvfb display to start);
+# `window` is the game's window id.
+
+game="$build/app/lantern-rescue"
+plan_tool="$build/tools/lantern-walkthrough-plan"
+for tool in xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing (apt-get install xdotool imagemagick)" >&2; exit 2; }
+done
+[ -x "$game" ] && [ -x "$plan_tool" ] || { echo "$name: build $build first (expected $game and $plan_tool)" >&2; exit 2; }
 
 work=$(mktemp -d)
 xvfb_pid=""
