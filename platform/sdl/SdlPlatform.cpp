@@ -1380,6 +1380,15 @@ void SdlPlatform::ToggleFullscreen() {
 bool SdlPlatform::fullscreen() const {
     return _impl->habits.fullscreen();
 }
+ScreenRect SdlPlatform::windowRect() const {
+    ScreenRect r;
+    SDL_GetWindowPosition(_impl->window, &r.x, &r.y);
+    SDL_GetWindowSize(_impl->window, &r.w, &r.h);
+    return r;
+}
+bool SdlPlatform::muted() const {
+    return _impl->audio->muted();
+}
 int SdlPlatform::padCount() const {
     return _impl->controls.padCount();
 }

@@ -14,6 +14,7 @@
 
 #include "engine/Platform.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/WindowPlace.h"
 
 namespace platform {
 
@@ -119,6 +120,10 @@ class SdlPlatform : public engine::Platform {
     // Desktop fullscreen and back, as F11 does; whether it is fullscreen now.
     void ToggleFullscreen();
     bool fullscreen() const;
+    // Where the window is and how large, in screen points, as SDL has it now (tests).
+    ScreenRect windowRect() const;
+    // Whether the sound is silenced while the window is away (tests).
+    bool muted() const;
     // Game pads open now (tests).
     int padCount() const;
 

@@ -1,6 +1,7 @@
-// The desktop backend's habits, off screen: the window's kept place and its checks, fullscreen
-// restored from the settings store and toggled by F11 and Alt+Enter, keys in the game's words,
-// and a pad (SDL's virtual one, through SDL's own controller mapping) whose A button shoots.
+// The desktop backend's habits, off screen: the window's kept place and its checks, the window
+// opened there, fullscreen restored from the settings store and toggled by F11 and Alt+Enter,
+// silence while the window is away, keys in the game's words, and a pad (SDL's virtual one,
+// through SDL's own controller mapping) whose A button shoots.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -167,6 +168,31 @@ TEST_F(WindowAndPadTest, FullscreenComesBackFromTheStoreAndF11OrAltEnterTogglesI
     SDL_PushEvent(&enter);
     const engine::InputFrame frame = Poll();
     EXPECT_TRUE(HasKey(frame, InputEventType::KeyDown, Key::Enter));
+}
+
+TEST_F(WindowAndPadTest, TheWindowOpensAtItsKeptPlaceAndIsSilentWhileItIsAway) {
+    Store().SetInts({{platform::kWindowXKey, 60},
+                     {platform::kWindowYKey, 40},
+                     {platform::kWindowWidthKey, 400},
+                     {platform::kWindowHeightKey, 700},
+                     {platform::kWindowFullscreenKey, 0}});
+    if (!OpenWindow()) GTEST_SKIP() << "no SDL video driver works on this machine";
+    EXPECT_EQ(platformUnderTest->windowRect(), (ScreenRect{60, 40, 400, 700}));
+    EXPECT_FALSE(platformUnderTest->fullscreen());
+
+    // Away: muted, and the game is told; back: heard again.
+    for (const bool away : {true, false}) {
+        SCOPED_TRACE(away ? "focus lost" : "focus gained");
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = away ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&e);
+        const engine::InputFrame frame = Poll();
+        EXPECT_EQ(platformUnderTest->muted(), away);
+        const InputEventType told = away ? InputEventType::FocusLost : InputEventType::FocusGained;
+        EXPECT_TRUE(std::any_of(frame.events.begin(), frame.events.end(),
+                                [&](const InputEvent& ev) { return ev.type == told; }));
+    }
 }
 
 TEST_F(WindowAndPadTest, APadsAButtonShootsAndItsStickTurnsWithSomeSlack) {

@@ -59,6 +59,9 @@ class DesktopHabitsTest : public SceneTest {
 TEST_F(DesktopHabitsTest, LosingFocusPausesALevelInPlayAndThePauseMenuIsUpOnReturn) {
     GameSceneController* scene = StartLevel();
     ASSERT_NE(scene, nullptr);
+    // In play up to the tick the focus goes, paused on that very tick.
+    ASSERT_TRUE(Playing());
+    EXPECT_FALSE(scene->PauseMenu->activeSelf());
     Focus(false);
     EXPECT_TRUE(GameplayController::Instance->gamePaused);
     Ticks(120);
