@@ -9,6 +9,7 @@
 #include "data/BubbleIDs.h"
 #include "data/BubbleKinds.h"
 #include "engine/Animation.h"
+#include "engine/Focus.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/SettingsStore.h"
@@ -107,6 +108,34 @@ TutorialController* TutorialController::AddTo(engine::World& world, SceneObject*
 void TutorialController::Awake() {
     instance = this;
     _locks = world().CreateObject("TutorialLocks", gameObject());
+    _answerKeys =
+        world().CreateObject("TutorialKeys", gameObject())->AddComponent<engine::FocusScope>();
+    _answerKeys->wholeScene = true;  // the lanterns and the booster bar are the HUD's
+    _answerKeys->enabled = false;
+}
+
+void TutorialController::Update() {
+    const bool waiting = FillLantern > 0 || isWaitingCoin;
+    if (!_answerKeys || _answerKeys->enabled == waiting) return;
+    _answerKeys->enabled = waiting;
+    _answerKeys->firstSelected = waiting ? LanternToAnswer() : nullptr;
+}
+
+engine::Button* TutorialController::LanternToAnswer() const {
+    std::vector<std::string> names;
+    for (const TutorialArrowItem& a : ItemShowing.tutorialArrows) names.push_back(a.hudAnchor);
+    const std::pair<bool, const char*> fills[] = {{ItemShowing.fillBomb, "RedLantern"},
+                                                  {ItemShowing.fillHorz, "BlueLantern"},
+                                                  {ItemShowing.fillSnake, "GreenLantern"},
+                                                  {ItemShowing.fillFirework, "YellowLantern"}};
+    for (const auto& [filled, name] : fills)
+        if (filled) names.push_back(name);
+    for (const std::string& name : names) {
+        const SceneObject* o = name.empty() ? nullptr : world().Find(name);
+        auto* b = o && o->activeInHierarchy() ? o->GetComponent<engine::Button>() : nullptr;
+        if (b && b->interactable) return b;
+    }
+    return nullptr;
 }
 
 void TutorialController::OnDestroy() {

@@ -22,6 +22,7 @@
 
 namespace engine {
 class Button;
+class FocusScope;
 class SpriteRenderer;
 class Text;
 class World;
@@ -59,6 +60,10 @@ class TutorialController : public engine::Component {
     // Awake publishes instance; OnDestroy unpublishes it.
     void Awake() override;
     void OnDestroy() override;
+    // Each tick: while an entry waits for a lantern or a purchase, the buttons on screen take
+    // the keys (a level in play otherwise leaves them to the aim, which the entry holds), the
+    // ring starting on the lantern it points at, so that keys or a pad alone can answer it.
+    void Update() override;
 
     // Shows the entries of `level` (1-300) for the moment `appear`. Every call first ends the
     // waits for a click, a swap, a purchase and tutorial-filled lanterns.
@@ -107,11 +112,14 @@ class TutorialController : public engine::Component {
     void StartLock();
     std::optional<engine::Vector3> AnchorPosition(const TutorialArrowItem& a) const;
     void SetPauseEnabled(bool on);
+    // The lantern the entry on screen points at, or else one it fills; null when neither is up.
+    engine::Button* LanternToAnswer() const;
 
     std::vector<engine::Vector3> _arrowTargets;
     // Owns the input locks, so that hiding an entry (which stops the controller's sequences)
     // never leaves play locked.
     engine::SceneObject* _locks = nullptr;
+    engine::FocusScope* _answerKeys = nullptr;  // off unless an entry waits for a lantern
     int _lockCount = 0;
     bool _shotWasRunning = false;
     bool _pauseHeld = false;

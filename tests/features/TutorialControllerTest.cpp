@@ -1,6 +1,6 @@
 // The tutorials in a headless game scene on a small fixture board: when an entry shows, how each
-// dismissal ends it, the input it holds meanwhile, the one-time booster gift and the seen entries
-// kept in the save file.
+// dismissal ends it (a lantern's by keys too), the input it holds meanwhile, the one-time booster
+// gift and the seen entries kept in the save file.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -64,9 +64,9 @@ class TutorialTest : public PlayTest {
   protected:
     // A session on the fixture board at kLevel whose tutorial list is `entries`, run until the
     // entry of the start has locked and unlocked play (or until play begins when none shows).
-    std::unique_ptr<PlaySession> Start(std::vector<TutorialItem> entries) {
+    std::unique_ptr<PlaySession> Start(std::vector<TutorialItem> entries, MapData board = Board()) {
         GlobalData::lstTutorial = std::move(entries);
-        auto s = std::make_unique<PlaySession>(kLevel, 5, Board());
+        auto s = std::make_unique<PlaySession>(kLevel, 5, std::move(board));
         EXPECT_TRUE(s->WaitForStart());
         s->RunUntil([&] { return !s->controller()->isShooting; }, Ticks(0.8f) + 2);
         return s;
@@ -326,6 +326,33 @@ TEST_F(TutorialTest, ALanternFillEntryFillsUnseenAndTheNextEndsWhenTheLanternIsU
     s.RunUntil([] { return !Shown(); }, Ticks(4.f));
     EXPECT_FALSE(Shown());
     EXPECT_EQ(Tutorial().waitDone, 4);
+}
+
+TEST_F(TutorialTest, KeysAloneAnswerAnEntryThatWaitsForALantern) {
+    TutorialItem entry = Entry(DismissMethod::laternToFill);
+    entry.fillBomb = true;
+    MapData withRed = Board();
+    withRed.bombFill = 0.1f;  // the red lantern is on the panel
+    auto s = Start({entry}, withRed);
+    ASSERT_EQ(Tutorial().FillLantern, 1);
+    GameplayController::Instance->UpdateBottleStatus(BubbleIDs::RED, true);  // as the level's do
+    s->RunUntil([] { return false; }, Ticks(1.f));
+    engine::World& w = *engine::World::Current();
+    const auto* red = w.Find("RedLantern")->GetComponent<engine::Button>();
+
+    // The first key shows the ring on the lantern the entry fills; Enter uses it.
+    s->Tick({{engine::InputEvent::KeyDown(engine::Key::Down),
+              engine::InputEvent::KeyUp(engine::Key::Down)}});
+    EXPECT_EQ(w.FocusedButton(), red);
+    s->Tick({{engine::InputEvent::KeyDown(engine::Key::Enter)}});
+    s->Tick({{engine::InputEvent::KeyUp(engine::Key::Enter)}});
+    EXPECT_TRUE(s->RunUntil([] { return !Tutorial().HoldsPlay(); }, Ticks(4.f)));
+
+    // Answered: from the next tick the keys are the aim's again.
+    s->Tick();
+    s->Tick({{engine::InputEvent::KeyDown(engine::Key::Left)}});
+    EXPECT_FALSE(w.input().keysOverUI);
+    EXPECT_EQ(w.FocusedButton(), nullptr);
 }
 
 // The shipped list against the message table: every entry names a message, every message that
