@@ -6,8 +6,9 @@
 //
 // With --keys it plans for a player with the keyboard alone, whose aim turns in whole degrees
 // from straight up: the bot's every angle is rounded to a whole degree as it plays, and the plan
-// says "swap", "shoot ANGLE" (the keys turn the aim there first) and "tap" (a key that answers a
-// tutorial's message); a level that needs a lantern or a purchase answered cannot be planned so.
+// says "swap", "shoot ANGLE" (the keys turn the aim there first), "tap" (a key that answers a
+// tutorial's message) and "lantern" (a lantern a tutorial points at, where the ring starts); a
+// level whose tutorial waits for a purchase cannot be planned so.
 //
 // Usage: lantern-walkthrough-plan LEVEL SEED [--keys]
 #include <cmath>
@@ -36,7 +37,7 @@ void PrintTap(const char* what, engine::Vector2 screen) {
 // What a keyboard player does for each tap of the session, or false for a tap no key makes.
 bool PrintKey(const char* what, float angle) {
     const std::string w = what;
-    if (w == "swap" || w == "tap") {
+    if (w == "swap" || w == "tap" || w == "lantern") {
         std::cout << w << "\n";
     } else if (w == "shoot") {
         std::cout << "shoot " << std::lround(angle) << "\n";
