@@ -20,21 +20,6 @@ name=first-session
 display=:98
 . "$root/tools/xsession.sh"
 
-# The win popup's Next button: green at both ends of the button on two looks a quarter second
-# apart, so that a green bubble thrown up by the victory sequence through one point is no win.
-# Up to TRIES looks; 1 when the button never comes.
-wait_next_button() {
-    looks=0
-    while [ "$looks" -lt "$1" ]; do
-        if is_green_soon 320 516 1 && is_green_soon 416 516 1; then
-            sleep 0.25
-            is_green_soon 320 516 1 && is_green_soon 416 516 1 && return 0
-        fi
-        looks=$((looks + 1))
-    done
-    return 1
-}
-
 for level in $levels; do
     "$plan_tool" "$level" "$seed" >"$work/plan" ||
         { echo "first-session: the plan for level $level does not win" >&2; exit 1; }

@@ -85,7 +85,7 @@ sleep 0.6; shot keyboard-focus-ring.png
 step "Enter presses Play (a fresh installation opens level 1)"; key Return
 sleep 5.5
 play_plan keyboard-aim.png
-is_green_soon 416 516 120 || fail "level 1 was not won"
+wait_next_button 120 || fail "level 1 was not won"
 sleep 2.5; shot keyboard-win-menu.png  # the stars and the coins counted
 step "Enter presses Next: the map, and level 2's play dialog"; key Return
 is_green_soon 310 536 60 || fail "no play dialog on the map after Next"
@@ -110,7 +110,7 @@ for level in $levels; do
     # The intro, the ready-go banner and the first tutorial's 0.8 s hold.
     sleep 6
     play_plan
-    is_green_soon 416 516 120 || fail "level $level was not won"
+    wait_next_button 120 || fail "level $level was not won"
     step "level $level won"
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true

@@ -1,9 +1,9 @@
 # What the scripts that play the game with real mouse or key events on a real window share: the
 # game and the bot's planner of the build, the check that they and the X tools are there, a
 # scratch folder and the clean-up of the game and the X server, an Xvfb of their own when DISPLAY
-# is unset, a tap, and a wait for a button's green. Sourced (POSIX sh) after setting `name` (the
-# prefix of their lines), `build` (the build folder) and `display` (the Xvfb display to start);
-# `window` is the game's window id.
+# is unset, a tap, a wait for a button's green and one for the win popup's Next button. Sourced
+# (POSIX sh) after setting `name` (the prefix of their lines), `build` (the build folder) and
+# `display` (the Xvfb display to start); `window` is the game's window id.
 
 game="$build/app/lantern-rescue"
 plan_tool="$build/tools/lantern-walkthrough-plan"
@@ -52,6 +52,20 @@ is_green_soon() {
         set -- "$1" "$2" "$3"
         tries=$((tries + 1))
         sleep 0.25
+    done
+    return 1
+}
+# The win popup's Next button: green at both ends of the button on two looks a quarter second
+# apart, so that a green bubble thrown up by the victory sequence through one point is no win.
+# Up to TRIES looks; 1 when the button never comes.
+wait_next_button() {
+    looks=0
+    while [ "$looks" -lt "$1" ]; do
+        if is_green_soon 320 516 1 && is_green_soon 416 516 1; then
+            sleep 0.25
+            is_green_soon 320 516 1 && is_green_soon 416 516 1 && return 0
+        fi
+        looks=$((looks + 1))
     done
     return 1
 }
