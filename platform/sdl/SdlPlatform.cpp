@@ -397,9 +397,6 @@ struct SdlPlatform::Impl {
 
     PointerInput pointer;
     SdlControls controls;
-    // Game pads are looked for once the first frame is on the screen: finding them reads the
-    // system's input devices, which the player's first sight of the game need not wait for.
-    bool controlsStarted = false;
     WindowHabits habits;
 
     // Consecutive quads on one texture go to the GPU in one call.
@@ -588,6 +585,7 @@ bool SdlPlatform::Impl::StartVideo() {
         return false;
     }
     habits.Open(window);
+    controls.Start();
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (plan.fromEnvironment)
         renderer = SDL_CreateRenderer(window, -1, vsync);
@@ -1285,10 +1283,6 @@ void SdlPlatform::Present(const engine::DrawList& list) {
     std::swap(d.last, d.posed);
     d.presented = true;
     d.lastPresentAt = Now();
-    if (!d.controlsStarted) {
-        d.controls.Start();
-        d.controlsStarted = true;
-    }
     d.redraw = released;
     // A text or sprite whose drawn size held in this frame gets its raster of that size a few
     // frames on: until then the frames go on, though nothing in them changes.

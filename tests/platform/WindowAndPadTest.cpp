@@ -51,10 +51,7 @@ class WindowAndPadTest : public PlayTest {
         for (const char* driver : {"offscreen", "dummy"}) {
             videoDriver.Set(driver);
             platformUnderTest = platform::SdlPlatform::Create(options);
-            if (!platformUnderTest) continue;
-            // Pads are looked for once the first frame is on the screen, as in the game.
-            platformUnderTest->Present(engine::DrawList{});
-            return true;
+            if (platformUnderTest) return true;
         }
         return false;
     }
