@@ -42,8 +42,6 @@ for level in $levels; do
     sleep 0.3
     import -window "$window" "$out/first-session-level$level.png"
     step "level $level won"
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-    game_pid=""
+    stop_game
 done
 step "done: levels $levels won with their tutorials"

@@ -112,8 +112,6 @@ for level in $levels; do
     play_plan
     wait_next_button 120 || fail "level $level was not won"
     step "level $level won"
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-    game_pid=""
+    stop_game
 done
 step "done: home -> level 1 won -> map -> home -> quit, then level(s) $levels won, by keys alone"

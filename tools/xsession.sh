@@ -32,6 +32,13 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 step() { echo "$name: $*"; }
+# Ends the running game, if any, and waits for it.
+stop_game() {
+    [ -n "$game_pid" ] || return 0
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+}
 # A click at window pixels (origin top left), pressed and released like a finger tap.
 click() {
     xdotool mousemove --window "$window" "$1" "$2"

@@ -16,8 +16,6 @@ namespace {
 // Enough for every label of a screen and a popup over it, at a few sizes each.
 constexpr size_t kMaxEntries = 256;
 constexpr size_t kMaxBytes = 32u << 20;
-// A font family's bold face is under a megabyte; a CJK collection would be tens.
-constexpr size_t kMaxFontBytes = 64u << 20;
 constexpr SDL_Color kOutlineColor{40, 24, 16, 210};  // dark translucent brown
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -100,7 +98,7 @@ TextCache::~TextCache() {
 
 bool TextCache::Open(const std::string& fontPath, std::string& error) {
     _fontPath = fontPath;
-    engine::FileRead read = engine::ReadRegularFile(fontPath, kMaxFontBytes);
+    engine::FileRead read = engine::ReadRegularFile(fontPath, engine::DEFAULT_MAX_FILE_BYTES);
     if (!read.text) {
         error = read.problem;
         return false;
