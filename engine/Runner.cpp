@@ -10,12 +10,20 @@ namespace engine {
 namespace {
 
 // A window in which nothing has changed for this many ticks is at rest: from then on the loop
-// wakes for input at once, and otherwise only every kRestStride ticks, which it runs together
-// (each wake-up costs the window's event poll and cold caches far more than a tick). A change
-// brings back one wake-up a tick; at most the first kRestStride - 1 ticks of something that
-// starts on its own at rest are shown late, never skipped.
+// wakes for input at once, and otherwise only every few ticks, which it runs together (each
+// wake-up costs the window's event poll and cold caches far more than a tick): every
+// kRestStride ticks, and every kDeepRestStride once the rest has lasted kDeepRestAfterTicks (a
+// popup being read, a map left alone). A change brings back one wake-up a tick; at most the
+// first stride - 1 ticks of something that starts on its own at rest are shown late, never
+// skipped.
 constexpr int kRestAfterTicks = 30;
 constexpr int kRestStride = 3;
+constexpr int kDeepRestAfterTicks = 120;
+constexpr int kDeepRestStride = 6;
+
+int RestStride(int restingTicks) {
+    return restingTicks >= kDeepRestAfterTicks ? kDeepRestStride : kRestStride;
+}
 
 bool Finished(const RunStats& stats, const RunOptions& options) {
     return (options.maxFrames >= 0 && stats.ticks >= options.maxFrames) ||
@@ -51,7 +59,7 @@ RunStats RunGame(World& world, Platform& platform, const RunOptions& options) {
         return stats;
     }
 
-    StepClock clock(std::max(4, kRestStride));
+    StepClock clock(std::max(4, kDeepRestStride));
     InputFrame pending;
     bool open = true;
     int restingTicks = 0;
@@ -76,11 +84,15 @@ RunStats RunGame(World& world, Platform& platform, const RunOptions& options) {
             platform.Present(last);
             ++stats.presented;
             restingTicks = 0;
-        } else if (!pending.events.empty() || (restingTicks += ticks) < kRestAfterTicks) {
-            platform.Sleep(clock.SecondsUntilNextTick());
+        } else if (!pending.events.empty()) {
+            platform.Sleep(clock.SecondsUntilNextTick());  // input is ticked by the next tick
         } else {
-            platform.WaitForInput(clock.SecondsUntilNextTick() +
-                                  (kRestStride - 1) * Time::kFrameTime);
+            restingTicks = std::min(restingTicks + ticks, kDeepRestAfterTicks);
+            if (restingTicks < kRestAfterTicks)
+                platform.Sleep(clock.SecondsUntilNextTick());
+            else
+                platform.WaitForInput(clock.SecondsUntilNextTick() +
+                                      (RestStride(restingTicks) - 1) * Time::kFrameTime);
         }
     }
     if (!options.screenshotPath.empty()) platform.SaveScreenshot(options.screenshotPath);

@@ -45,6 +45,16 @@ void GameplayController::SetGamePaused(bool paused) {
     if (skeAnim) skeAnim->speed = paused ? 0.f : 1.f;
 }
 
+// Behind a result popup the cat and the freed kids hold still too, as under the pause menu: the
+// popup is what the player reads now, and a scene with nothing moving draws nothing.
+void GameplayController::HoldStillBehindPopup() {
+    if (skeAnim) skeAnim->speed = 0.f;
+    for (Kid* kid : KitList)
+        if (kid)
+            for (engine::Animator* visual : kid->Children)
+                if (visual) visual->speed = 0.f;
+}
+
 void GameplayController::Awake() {
     Instance = this;
     callStarted = false;

@@ -152,6 +152,7 @@ class GameplayController : public engine::Component,
     void StartGame() override;
     PlaySceneRefs& SceneRefs() override { return *this; }
     void SetGamePaused(bool paused) override;
+    void HoldStillBehindPopup();
     void AnnounceVictory() override;
     void AnnounceDefeated() override;
     bool HasAnyChance() const override;

@@ -451,6 +451,7 @@ engine::Sequence GameplayController::ShowWinMenuSequence(int star, int bonusCoin
         if (coinNumber) coinNumber->text = std::to_string(shown);
         co_await engine::NextFrame{};
     }
+    HoldStillBehindPopup();
     EndPopupShown = true;
 }
 
@@ -509,5 +510,6 @@ engine::Sequence GameplayController::ShowLoseMenuSequence() {
     coinNum = engine::SettingsStore::Instance().GetInt(Keys::Name(Keys::COIN), 0);
     if (Endless()) StoreEndlessResult();
     if (gameSceneController) gameSceneController->ShowLoseMenu();
+    HoldStillBehindPopup();
     EndPopupShown = true;
 }

@@ -138,6 +138,7 @@ class MeteredPlatform : public engine::Platform {
     engine::AudioDevice& audio() override { return _inner.audio(); }
     double Now() override { return _inner.Now(); }
     void Sleep(double seconds) override { _inner.Sleep(seconds); }
+    void WaitForInput(double seconds) override { _inner.WaitForInput(seconds); }
 
     Phase* phase = nullptr;
     int64_t tick = 0;

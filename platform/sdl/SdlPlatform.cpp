@@ -367,6 +367,9 @@ struct SdlPlatform::Impl {
     int outW = 0, outH = 0;
     ViewRect view;
     bool redraw = true, quit = false;
+    // The next present draws the whole frame instead of what changed, but nothing needs showing
+    // sooner for it (see Present).
+    bool wholeNext = false;
     bool settling = false;  // see Present
     int64_t lastTrim = 0;   // the frame the heap was last trimmed in
     double lastPresentAt = 0;
@@ -764,8 +767,12 @@ void SdlPlatform::Impl::HandleEvent(const SDL_Event& e, engine::InputFrame& fram
 
 bool SdlPlatform::PollEvents(engine::InputFrame& frame) {
     _impl->UpdateView();
+    // One pump of the window's connection, then the queue it filled: SDL_PollEvent would pump
+    // again for its end-of-queue check, and each pump is a round of system calls.
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) _impl->HandleEvent(e, frame);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        _impl->HandleEvent(e, frame);
     _impl->UpdateView();
     _impl->habits.KeepIfSettled();
     return !_impl->quit;
@@ -1224,8 +1231,8 @@ bool SdlPlatform::Impl::DrawChanges(const engine::DrawList& list) {
         nextRects[i] = ItemRect(list.items[i], list, exact, nextLooks[i]);
         nextExact[i] = exact;
     }
-    const bool full =
-        !options.partialFrames || !presented || redraw || atlasRebuilt || !PlanDirty(list);
+    const bool full = !options.partialFrames || !presented || redraw || wholeNext || atlasRebuilt ||
+                      !PlanDirty(list);
     if (full) {
         Draw(list);
         ++presents.fullFrames;
@@ -1267,7 +1274,8 @@ void SdlPlatform::Present(const engine::DrawList& list) {
         ++d.frameCount;
     }
     // A released texture's address may come back for another one: the next frame is drawn
-    // whole rather than compared by texture.
+    // whole rather than compared by texture. It was not on the screen, so that frame comes
+    // when something changes: presenting at once would release more at each present.
     const bool released = d.atlas->EndFrame();
     if (released) d.textureStates.clear();
     // Released textures are many small blocks of the heap: handed back now and then, they do
@@ -1283,7 +1291,8 @@ void SdlPlatform::Present(const engine::DrawList& list) {
     std::swap(d.last, d.posed);
     d.presented = true;
     d.lastPresentAt = Now();
-    d.redraw = released;
+    d.redraw = false;
+    d.wholeNext = released;
     // A text or sprite whose drawn size held in this frame gets its raster of that size a few
     // frames on: until then the frames go on, though nothing in them changes.
     d.settling = d.atlas->Settling() ||
@@ -1348,12 +1357,13 @@ void SdlPlatform::Sleep(double seconds) {
 
 void SdlPlatform::WaitForInput(double seconds) {
     // SDL waits on the window's connection without polling unless a gamepad is attached (it
-    // polls those every millisecond while it waits): then a plain sleep costs less.
-    const int wholeMs = static_cast<int>(seconds * 1000);
+    // polls those every millisecond while it waits): then a plain sleep costs less. The wait
+    // ends on the next whole millisecond after the tick: a tick a fraction of a millisecond
+    // late shows nothing at rest, while a second sleep for the remainder would double the
+    // wake-ups, which are most of what a window at rest costs.
+    const int wholeMs = static_cast<int>(std::ceil(seconds * 1000));
     if (wholeMs < 2 || SDL_NumJoysticks() > 0) return Sleep(seconds);
-    const double until = Now() + seconds;
-    if (SDL_WaitEventTimeout(nullptr, wholeMs)) return;  // input: the loop polls it now
-    Sleep(until - Now());
+    SDL_WaitEventTimeout(nullptr, wholeMs);  // an input ends it early: the loop polls it now
 }
 
 ViewRect SdlPlatform::gameView() const {

@@ -158,8 +158,9 @@ TEST(Runner, AWindowAtRestWakesEveryFewTicksAndRunsThemAll) {
         bool moving;
         int tapAtWakeUp;
     };
-    for (const Case c : {Case{"still", false, -1}, Case{"moving", true, -1},
-                         Case{"still, tapped once", false, 60}}) {
+    for (const Case c :
+         {Case{"still", false, -1}, Case{"moving", true, -1}, Case{"still, tapped once", false, 50},
+          Case{"still, tapped in a long rest", false, 80}}) {
         World w;
         auto* o = w.CreateObject("o");
         o->AddComponent<SpriteRenderer>();
@@ -182,9 +183,9 @@ TEST(Runner, AWindowAtRestWakesEveryFewTicksAndRunsThemAll) {
             EXPECT_EQ(window.waits, 0) << c.what;
             EXPECT_GE(window.wakeUps, 330) << c.what;
         } else {
-            // Thirty ticks one by one, then three ticks a wake-up.
-            EXPECT_NEAR(window.wakeUps, 30 + 100, 3) << c.what;
-            EXPECT_GE(window.waits, 95) << c.what;
+            // Thirty ticks one by one, three ticks a wake-up to tick 120, then six.
+            EXPECT_NEAR(window.wakeUps, 30 + 30 + 35, 3) << c.what;
+            EXPECT_GE(window.waits, 60) << c.what;
         }
     }
 }

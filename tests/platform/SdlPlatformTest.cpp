@@ -702,3 +702,28 @@ TEST_P(SdlPlatformTest, ATextAndASpriteAtRestAtAScaledSizeSettleAndThenAskForNoM
 }
 
 }  // namespace
+
+namespace {
+
+// A raster made for a sprite's drawn size is released once that size has gone unused for a
+// while. The release must not ask for frames of its own: each asked-for frame counted towards the
+// next release, so a scene that dropped many sizes at once presented several times a tick.
+TEST_P(SdlPlatformTest, ARasterReleasedUnusedAsksForNoFrameAndTheNextFrameIsDrawnWhole) {
+    if (GetParam() != platform::RendererChoice::Software)
+        GTEST_SKIP() << "the GPU renderer draws every size scaled";
+    DrawItem plate = Sprite("red_top", 0, 1, 1.37f, 0.61f);
+    WarmUp({Scene({plate})});  // the plate gets a raster of its drawn size
+    DrawItem mover = Sprite("red", -1, -2, 0.5f, 0.5f);
+    int wholeFrames = 0;
+    for (int i = 0; i < 400; ++i) {
+        mover.m[4] = (i % 2 == 0) ? -1.f : -0.9f;
+        const auto before = platform->presentStats().fullFrames;
+        platform->Present(Scene({mover}));
+        if (i > 0 && platform->presentStats().fullFrames > before) ++wholeFrames;
+        ASSERT_FALSE(platform->NeedsRedraw()) << "frame " << i;
+    }
+    EXPECT_GE(wholeFrames, 1) << "the frame after the release is drawn whole";
+    EXPECT_LE(wholeFrames, 3);
+}
+
+}  // namespace
