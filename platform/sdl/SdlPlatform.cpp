@@ -367,9 +367,6 @@ struct SdlPlatform::Impl {
     int outW = 0, outH = 0;
     ViewRect view;
     bool redraw = true, quit = false;
-    // The next present draws the whole frame instead of what changed, but nothing needs showing
-    // sooner for it (see Present).
-    bool wholeNext = false;
     bool settling = false;  // see Present
     int64_t lastTrim = 0;   // the frame the heap was last trimmed in
     double lastPresentAt = 0;
@@ -1175,11 +1172,13 @@ bool SdlPlatform::Impl::LooksAlike(size_t j, size_t i, const engine::DrawList& l
     if (a.texture != b.texture || !SameRect(a.source, b.source) || !SameColor(a.color, b.color))
         return false;
     const engine::DrawItem &x = last.items[j], &y = list.items[i];
-    // Copies of the same pixels to the same place, mirrored alike; a text also by its string,
-    // whose texture may since have been evicted and its address reused.
+    // Copies of the same pixels to the same place, mirrored alike; also of the same sprite, or
+    // a text of the same string: a texture may since have been released and its address reused
+    // for other art.
     if (!IsEmpty(a.copy) && !IsEmpty(b.copy))
         return SameRect(a.copy, b.copy) && a.flip == b.flip && x.kind == y.kind &&
-               (x.kind != engine::DrawItem::Kind::Text || SameLook(x, last, y, list));
+               (x.kind == engine::DrawItem::Kind::Text ? SameLook(x, last, y, list)
+                                                       : x.sprite == y.sprite);
     return SameLook(x, last, y, list);
 }
 
@@ -1231,8 +1230,8 @@ bool SdlPlatform::Impl::DrawChanges(const engine::DrawList& list) {
         nextRects[i] = ItemRect(list.items[i], list, exact, nextLooks[i]);
         nextExact[i] = exact;
     }
-    const bool full = !options.partialFrames || !presented || redraw || wholeNext || atlasRebuilt ||
-                      !PlanDirty(list);
+    const bool full =
+        !options.partialFrames || !presented || redraw || atlasRebuilt || !PlanDirty(list);
     if (full) {
         Draw(list);
         ++presents.fullFrames;
@@ -1273,9 +1272,10 @@ void SdlPlatform::Present(const engine::DrawList& list) {
                           [&](const auto& e) { return e.second.frame < d.frameCount; });
         ++d.frameCount;
     }
-    // A released texture's address may come back for another one: the next frame is drawn
-    // whole rather than compared by texture. It was not on the screen, so that frame comes
-    // when something changes: presenting at once would release more at each present.
+    // A released texture's address may come back for another one: the texture states kept by
+    // address are forgotten (items are compared by their sprite too, see LooksAlike). Nothing
+    // on the screen changed, so no frame is asked for: a frame asked for at each release moved
+    // the atlas's frame count on and released more, several frames a tick.
     const bool released = d.atlas->EndFrame();
     if (released) d.textureStates.clear();
     // Released textures are many small blocks of the heap: handed back now and then, they do
@@ -1292,7 +1292,6 @@ void SdlPlatform::Present(const engine::DrawList& list) {
     d.presented = true;
     d.lastPresentAt = Now();
     d.redraw = false;
-    d.wholeNext = released;
     // A text or sprite whose drawn size held in this frame gets its raster of that size a few
     // frames on: until then the frames go on, though nothing in them changes.
     d.settling = d.atlas->Settling() ||

@@ -706,9 +706,10 @@ TEST_P(SdlPlatformTest, ATextAndASpriteAtRestAtAScaledSizeSettleAndThenAskForNoM
 namespace {
 
 // A raster made for a sprite's drawn size is released once that size has gone unused for a
-// while. The release must not ask for frames of its own: each asked-for frame counted towards the
-// next release, so a scene that dropped many sizes at once presented several times a tick.
-TEST_P(SdlPlatformTest, ARasterReleasedUnusedAsksForNoFrameAndTheNextFrameIsDrawnWhole) {
+// while. Nothing on the screen changes then: the release asks for no frame (each asked-for
+// frame counted towards the next release, so a scene that dropped many sizes at once presented
+// several times a tick) and the next frame still draws only what changed.
+TEST_P(SdlPlatformTest, ARasterReleasedUnusedAsksForNoFrameAndNoWholeFrame) {
     if (GetParam() != platform::RendererChoice::Software)
         GTEST_SKIP() << "the GPU renderer draws every size scaled";
     DrawItem plate = Sprite("red_top", 0, 1, 1.37f, 0.61f);
@@ -722,8 +723,7 @@ TEST_P(SdlPlatformTest, ARasterReleasedUnusedAsksForNoFrameAndTheNextFrameIsDraw
         if (i > 0 && platform->presentStats().fullFrames > before) ++wholeFrames;
         ASSERT_FALSE(platform->NeedsRedraw()) << "frame " << i;
     }
-    EXPECT_GE(wholeFrames, 1) << "the frame after the release is drawn whole";
-    EXPECT_LE(wholeFrames, 3);
+    EXPECT_EQ(wholeFrames, 0);
 }
 
 }  // namespace
