@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "app/session/PlaySession.h"
@@ -61,38 +62,6 @@ namespace {
 bool Alive(const Bubble* b) {
     return b && !b->markedToKill && b->gameObject()->activeInHierarchy();
 }
-
-// A set of bubbles for one evaluation, in one flat table: the bot weighs dozens of aims for
-// every shot, and a node-based set made an allocation for every bubble each of them reached.
-class BubbleSet {
-  public:
-    // True when `b` was not in the set yet.
-    bool insert(const Bubble* b) {
-        if ((_count + 1) * 2 > _slots.size()) Grow();
-        const size_t at = Find(b);
-        if (_slots[at]) return false;
-        _slots[at] = b;
-        ++_count;
-        return true;
-    }
-    bool count(const Bubble* b) const { return !_slots.empty() && _slots[Find(b)] != nullptr; }
-
-  private:
-    size_t Find(const Bubble* b) const {
-        const size_t mask = _slots.size() - 1;
-        size_t i = ((reinterpret_cast<uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
-        while (_slots[i] && _slots[i] != b) i = (i + 1) & mask;
-        return i;
-    }
-    void Grow() {
-        std::vector<const Bubble*> old(_slots.empty() ? 64 : 2 * _slots.size(), nullptr);
-        old.swap(_slots);
-        for (const Bubble* b : old)
-            if (b) _slots[Find(b)] = b;
-    }
-    std::vector<const Bubble*> _slots;
-    size_t _count = 0;
-};
 
 }  // namespace
 
@@ -166,80 +135,157 @@ std::vector<Bubble*> PowerArea(IBubbleBoard& board, Vector3 at, int effectID) {
     return area;
 }
 
-double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int ceilingRow,
-                int effectID, int shotsLeft) {
+namespace {
+
+// The board as one choice reads it: its live bubbles with what Evaluate asks of each, and their
+// live neighbours by index. A choice weighs some two hundred aims against a board that does not
+// change meanwhile, and reading every bubble's object again for each of them was most of the
+// bot's time.
+class BoardView {
+  public:
+    BoardView(IBubbleBoard& board, int ceilingRow) : _board(board) {
+        auto* list = board.GetBubbleList();
+        if (!list) return;
+        _hasList = true;
+        for (const Bubble* b : *list)
+            if (Alive(b)) _list.push_back(IndexOf(b));
+        // Neighbours outside the list still join groups and hold bubbles up: they get cells too.
+        for (size_t i = 0; i < _cells.size(); ++i)
+            for (const Bubble* n : _cells[i].bubble->linkedBubbles) {
+                if (!Alive(n)) continue;
+                const int at = IndexOf(n);  // may add a cell: index again afterwards
+                _cells[i].links.push_back(at);
+            }
+        for (Cell& c : _cells) {
+            const BubbleKinds::BubbleKind& kind = BubbleKinds::Kind(c.bubble->ID);
+            c.anchored = c.bubble->_positionY == ceilingRow || kind.holdsUp;
+            c.rainbowTarget = kind.rainbowTarget;
+        }
+        _seen.assign(_cells.size(), 0);
+        _held.assign(_cells.size(), 0);
+        _joined.assign(_cells.size(), 0);
+    }
+
+    double Evaluate(const Landing& landing, int colour, int effectID, int shotsLeft);
+
+  private:
+    struct Cell {
+        const Bubble* bubble;
+        engine::Vector2 at;
+        int id, sub;
+        bool anchored = false, rainbowTarget = false;
+        std::vector<int> links;
+    };
+
+    int IndexOf(const Bubble* b) {
+        auto [it, added] = _index.emplace(b, static_cast<int>(_cells.size()));
+        if (added)
+            _cells.push_back(
+                {b, b->gameObject()->position().xy(), b->ID, b->subID, false, false, {}});
+        return it->second;
+    }
+    // Marks `i` in `marks` for the current stamp; true when it was not marked yet.
+    bool Mark(std::vector<uint32_t>& marks, int i, uint32_t stamp) {
+        uint32_t& m = marks[static_cast<size_t>(i)];
+        if (m == stamp) return false;
+        m = stamp;
+        return true;
+    }
+
+    IBubbleBoard& _board;
+    bool _hasList = false;
+    std::vector<Cell> _cells;
+    std::vector<int> _list;  // the list's live entries, in list order
+    std::unordered_map<const Bubble*, int> _index;
+    // Per-evaluation sets as stamps: a cell is in a set when its mark holds that set's stamp.
+    std::vector<uint32_t> _seen, _held, _joined;
+    uint32_t _stamp = 0;
+};
+
+double BoardView::Evaluate(const Landing& landing, int colour, int effectID, int shotsLeft) {
     if (landing.lost) return -1000;
     if (landing.bumper) return -50;
-    auto* list = board.GetBubbleList();
-    if (!list) return 0;
+    if (!_hasList) return 0;
     const float R = Bubble::BUBBLE_RADIUS;
     const double height = landing.point.y * 0.3;
-    std::vector<Bubble*> group;
-    BubbleSet seen;
+    const uint32_t seen = ++_stamp, held = ++_stamp;
+    std::vector<int> group;
     const bool power = effectID >= 1 && effectID <= 15;
-    auto besideLanding = [&](const Bubble* b) {
-        return engine::Vector2::Distance(b->gameObject()->position().xy(), landing.point.xy()) <
-               R * 1.3f;
+    auto besideLanding = [&](const Cell& c) {
+        return engine::Vector2::Distance(c.at, landing.point.xy()) < R * 1.3f;
     };
     if (power) {
-        group = PowerArea(board, landing.point, effectID);
-        for (Bubble* b : group) seen.insert(b);
+        for (Bubble* b : PowerArea(_board, landing.point, effectID)) {
+            group.push_back(_index.at(b));
+            Mark(_seen, group.back(), seen);
+        }
     } else if (effectID == BubbleIDs::POWER_RAINBOW) {
         // The rainbow pops every neighbouring group of two or more, whatever its colour.
-        for (Bubble* n : *list) {
-            if (!Alive(n) || seen.count(n) || !BubbleKinds::Kind(n->ID).rainbowTarget ||
-                !besideLanding(n))
+        std::vector<int> joined;
+        for (int n : _list) {
+            const Cell& c = _cells[static_cast<size_t>(n)];
+            if (_seen[static_cast<size_t>(n)] == seen || !c.rainbowTarget || !besideLanding(c))
                 continue;
-            std::vector<Bubble*> joined{n};
-            BubbleSet mark;
-            mark.insert(n);
+            const uint32_t mark = ++_stamp;
+            joined.assign(1, n);
+            Mark(_joined, n, mark);
             for (size_t i = 0; i < joined.size(); ++i)
-                for (Bubble* m : joined[i]->linkedBubbles)
-                    if (Alive(m) && m->ID == n->ID && mark.insert(m)) joined.push_back(m);
+                for (int m : _cells[static_cast<size_t>(joined[i])].links)
+                    if (_cells[static_cast<size_t>(m)].id == c.id && Mark(_joined, m, mark))
+                        joined.push_back(m);
             if (joined.size() < 2) continue;
-            for (Bubble* m : joined)
-                if (seen.insert(m)) group.push_back(m);
+            for (int m : joined)
+                if (Mark(_seen, m, seen)) group.push_back(m);
         }
         if (group.empty()) return -2.0 + height;
     } else {
         // The bubbles the shot will sit beside once it snaps, and the same-colour group it
         // joins.
-        for (Bubble* b : *list)
-            if (Alive(b) && b->ID == colour && besideLanding(b) && seen.insert(b))
-                group.push_back(b);
+        for (int b : _list) {
+            const Cell& c = _cells[static_cast<size_t>(b)];
+            if (c.id == colour && besideLanding(c) && Mark(_seen, b, seen)) group.push_back(b);
+        }
         for (size_t i = 0; i < group.size(); ++i)
-            for (Bubble* n : group[i]->linkedBubbles)
-                if (Alive(n) && n->ID == colour && seen.insert(n)) group.push_back(n);
+            for (int n : _cells[static_cast<size_t>(group[i])].links)
+                if (_cells[static_cast<size_t>(n)].id == colour && Mark(_seen, n, seen))
+                    group.push_back(n);
         if (group.size() + 1 < 3) return (group.empty() ? -2.0 : 4.0) + height;
     }
 
     // What falls once the group has popped: everything no longer joined to the ceiling row or
     // to a cloud.
-    BubbleSet held;
-    std::vector<Bubble*> frontier;
-    for (Bubble* b : *list)
-        if (Alive(b) && !seen.count(b) &&
-            (b->_positionY == ceilingRow || BubbleKinds::Kind(b->ID).holdsUp))
-            if (held.insert(b)) frontier.push_back(b);
+    auto inSeen = [&](int i) { return _seen[static_cast<size_t>(i)] == seen; };
+    std::vector<int> frontier;
+    for (int b : _list)
+        if (!inSeen(b) && _cells[static_cast<size_t>(b)].anchored && Mark(_held, b, held))
+            frontier.push_back(b);
     for (size_t i = 0; i < frontier.size(); ++i)
-        for (Bubble* n : frontier[i]->linkedBubbles)
-            if (Alive(n) && !seen.count(n) && held.insert(n)) frontier.push_back(n);
+        for (int n : _cells[static_cast<size_t>(frontier[i])].links)
+            if (!inSeen(n) && Mark(_held, n, held)) frontier.push_back(n);
     int dropped = 0, kids = 0, badboons = 0, pluses = 0;
-    for (Bubble* b : group) {
-        if (b->subID == BubbleIDs::SUB_KID) ++kids;
+    for (int b : group) {
+        const int sub = _cells[static_cast<size_t>(b)].sub;
+        if (sub == BubbleIDs::SUB_KID) ++kids;
         // A badboon takes two shots when it pops, not when it drops.
-        if (b->subID == BubbleIDs::SUB_BADBOON) ++badboons;
-        if (b->subID == BubbleIDs::SUB_PLUS) ++pluses;
+        if (sub == BubbleIDs::SUB_BADBOON) ++badboons;
+        if (sub == BubbleIDs::SUB_PLUS) ++pluses;
     }
-    for (Bubble* b : *list)
-        if (Alive(b) && !seen.count(b) && !held.count(b)) {
+    for (int b : _list)
+        if (!inSeen(b) && _held[static_cast<size_t>(b)] != held) {
             ++dropped;
-            if (b->subID == BubbleIDs::SUB_KID) ++kids;
+            if (_cells[static_cast<size_t>(b)].sub == BubbleIDs::SUB_KID) ++kids;
         }
     // Two shots are worth about one good pop each; the last ones are worth the level.
     const double badboonCost = shotsLeft - 2 * badboons + 2 * pluses <= 0 ? 5000.0 : 45.0;
     return 20.0 + 10.0 * static_cast<double>(group.size()) + 25.0 * dropped + 1000.0 * kids +
            height - badboonCost * badboons + 30.0 * pluses;
+}
+
+}  // namespace
+
+double Evaluate(IBubbleBoard& board, const Landing& landing, int colour, int ceilingRow,
+                int effectID, int shotsLeft) {
+    return BoardView(board, ceilingRow).Evaluate(landing, colour, effectID, shotsLeft);
 }
 
 namespace {
@@ -306,19 +352,20 @@ Choice Choose(PlaySession& session, bool lanterns, int loadedEffect) {
     };
     Choice powered;
     powered.value = -1e9;
+    BoardView view(*board, ceilingRow);
     for (float angle = 12.f; angle <= 168.f; angle += 0.75f) {
         // An angle no press in the aiming area gives is no shot at all.
         if (!session.CanAim(angle)) continue;
         const Landing landing = Follow(*board, start, angle, ceilingY);
         for (const Candidate& c : colours) {
             // A swap costs a little: keep the launcher order unless it clearly pays.
-            const double v = Evaluate(*board, landing, c.colour, ceilingRow, c.effect, shotsLeft) -
-                             (c.swap ? 3.0 : 0.0);
+            const double v =
+                view.Evaluate(landing, c.colour, c.effect, shotsLeft) - (c.swap ? 3.0 : 0.0);
             if (v > best.value) best = {angle, c.swap, v, {}};
         }
         for (int set : powerSets) {
-            const double v = Evaluate(*board, landing, gc->_loadedBubble->ID, ceilingRow,
-                                      powersOf(set), shotsLeft);
+            const double v =
+                view.Evaluate(landing, gc->_loadedBubble->ID, powersOf(set), shotsLeft);
             if (v > powered.value) {
                 powered = {angle, false, v, {}};
                 for (size_t i = 0; i < full.size(); ++i)
