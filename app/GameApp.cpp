@@ -178,23 +178,18 @@ int RunHeadlessDemo(engine::Platform& headless, const AppOptions& options) {
     return result;
 }
 
-ScratchDataFolder::ScratchDataFolder() : _durableBefore(engine::DurableWrites()) {
-    // Deleted at the end of the run: nothing written there needs to reach the disk.
-    engine::SetDurableWrites(false);
-    std::string pattern = (fs::temp_directory_path() / "lantern-rescue-scratch-XXXXXX").string();
-    // mkdtemp makes a new folder of a unique name that only we can enter.
-    if (::mkdtemp(pattern.data())) {
-        _path = pattern;
-        return;
-    }
-    _path = (fs::temp_directory_path() / ("lantern-rescue-scratch-" + std::to_string(::getpid())))
-                .string();
-    std::error_code ec;
-    fs::create_directories(_path, ec);
+namespace {
+
+// A name no other scratch folder of this process has, in the temporary folder.
+std::string ScratchName() {
+    static int made = 0;
+    return (fs::temp_directory_path() /
+            ("lantern-rescue-scratch-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
+        .string();
 }
 
-ScratchDataFolder::~ScratchDataFolder() {
-    engine::SetDurableWrites(_durableBefore);
-    std::error_code ec;
-    if (!_path.empty()) fs::remove_all(_path, ec);
-}
+}  // namespace
+
+// Kept in memory: nothing in it outlives the run, and making, replacing and removing its files on
+// the disk cost a tenth of a headless level's process.
+ScratchDataFolder::ScratchDataFolder() : _folder(ScratchName()) {}

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Files.h"
+
 struct AppOptions {
     bool headless = false;
     int64_t frames = -1;
@@ -23,20 +25,16 @@ struct AppOptions {
     bool dataDirMustExist = false;
 };
 
-// A data folder of its own for a headless run that must leave the player's saves alone: created
-// fresh under a unique name in the temporary folder, removed with everything in it at the end.
-// While it lives, writes skip their disk syncs (engine::SetDurableWrites).
+// A data folder of its own for a headless run that must leave the player's saves alone: fresh,
+// kept in memory under a name of the temporary folder that is never made on the disk
+// (engine::MemoryFolder), and gone with everything in it at the end.
 class ScratchDataFolder {
   public:
     ScratchDataFolder();
-    ~ScratchDataFolder();
-    ScratchDataFolder(const ScratchDataFolder&) = delete;
-    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
-    const std::string& Path() const { return _path; }
+    const std::string& Path() const { return _folder.Path(); }
 
   private:
-    std::string _path;
-    bool _durableBefore = true;
+    engine::MemoryFolder _folder;
 };
 
 // Finds the assets folder: the given one, else next to the binary, else the installed share

@@ -44,6 +44,8 @@ const std::string& Application::PersistentDataPath() {
 
 bool Application::SetPersistentDataPath(std::string path) {
     State().data = std::move(path);
+    // A folder kept in memory is never made on the disk.
+    if (InMemoryFolder(State().data)) return true;
     std::error_code ec;
     std::filesystem::create_directories(State().data, ec);
     if (ec || ::access(State().data.c_str(), W_OK) != 0) {

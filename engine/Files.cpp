@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "engine/Log.h"
@@ -116,7 +118,70 @@ FileRead ReadOpened(int fd, size_t expected, size_t maxBytes) {
     return read;
 }
 
+// The files of this run's memory folders, by path, kept with the engine's services.
+struct MemoryFiles {
+    std::vector<std::string> folders;
+    std::map<std::string, std::string, std::less<>> files;
+};
+
+MemoryFiles& Memory() {
+    return Services::Current().Own<MemoryFiles>();
+}
+
+bool Inside(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+// The memory folders' files when `path` is in one of them, else null (the disk).
+MemoryFiles* MemoryFor(const std::string& path) {
+    MemoryFiles& memory = Memory();
+    for (const std::string& folder : memory.folders)
+        if (Inside(path, folder)) return &memory;
+    return nullptr;
+}
+
 }  // namespace
+
+MemoryFolder::MemoryFolder(std::string path) : _path(std::move(path)) {
+    Memory().folders.push_back(_path);
+}
+
+MemoryFolder::~MemoryFolder() {
+    MemoryFiles& memory = Memory();
+    std::erase(memory.folders, _path);
+    std::erase_if(memory.files, [&](const auto& file) { return Inside(file.first, _path); });
+}
+
+bool InMemoryFolder(const std::string& path) {
+    const auto& folders = Memory().folders;
+    return std::find(folders.begin(), folders.end(), path) != folders.end() || MemoryFor(path);
+}
+
+bool RemoveFile(const std::string& path) {
+    MemoryFiles* memory = MemoryFor(path);
+    if (!memory) return ::unlink(path.c_str()) == 0;
+    if (memory->files.erase(path)) return true;
+    errno = ENOENT;
+    return false;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    MemoryFiles* memory = MemoryFor(from);
+    if (!memory && !MemoryFor(to)) return ::rename(from.c_str(), to.c_str()) == 0;
+    // Between a memory folder and the disk there is no rename, as between two devices.
+    if (!memory || !MemoryFor(to)) {
+        errno = EXDEV;
+        return false;
+    }
+    auto file = memory->files.extract(from);
+    if (!file) {
+        errno = ENOENT;
+        return false;
+    }
+    memory->files[to] = std::move(file.mapped());
+    return true;
+}
 
 void SetDurableWrites(bool durable) {
     Services::Current().app.durableWrites = durable;
@@ -127,7 +192,7 @@ bool DurableWrites() {
 }
 
 void SyncFolderOf(const std::string& path) {
-    if (!DurableWrites()) return;
+    if (!DurableWrites() || MemoryFor(path)) return;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -138,6 +203,11 @@ void SyncFolderOf(const std::string& path) {
 
 bool WriteFileAtomically(const std::string& path, const std::string& content,
                          const AtomicWriteOptions& options) {
+    if (MemoryFiles* memory = MemoryFor(path)) {
+        if (options.afterTempWritten) options.afterTempWritten();
+        memory->files[path] = content;
+        return true;
+    }
     std::string temp;
     int fd = CreateTemporary(path, temp);
     if (fd < 0) {
@@ -162,6 +232,15 @@ bool WriteFileAtomically(const std::string& path, const std::string& content,
 }
 
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
+    if (MemoryFiles* memory = MemoryFor(path)) {
+        const auto it = memory->files.find(path);
+        if (it == memory->files.end()) return Failed(ReadFailure::Missing, "does not exist");
+        if (it->second.size() > maxBytes)
+            return Failed(ReadFailure::TooLarge, TooLarge(it->second.size(), maxBytes));
+        FileRead read;
+        read.text = it->second;
+        return read;
+    }
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -193,11 +272,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
+    if (MemoryFiles* memory = MemoryFor(path)) return memory->files.count(path) != 0;
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
 
 bool PathExists(const std::string& path) {
+    if (MemoryFor(path)) return FileExists(path);
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
@@ -206,6 +287,11 @@ std::optional<std::string> MoveAside(const std::string& path, const std::string&
                                      std::string* error) {
     for (int n = 1; n < 1000; ++n) {
         const std::string candidate = path + suffix + (n == 1 ? "" : "-" + std::to_string(n));
+        if (MemoryFiles* memory = MemoryFor(path)) {
+            if (memory->files.count(candidate)) continue;
+            if (RenameFile(path, candidate)) return candidate;
+            break;
+        }
         // RENAME_NOREPLACE makes the test for a free name and the rename one step.
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) ==
             0) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,30 @@ void SyncFolderOf(const std::string& path);
 // Either way a reader sees the old file or the new one, never a part.
 void SetDurableWrites(bool durable);
 bool DurableWrites();
+
+// A folder whose files live in this process's memory, for a run that deletes its folder at its
+// end anyway (a headless run's scratch data folder): every function here treats paths inside it
+// as the disk would, but nothing is created, renamed or removed on the disk, the folder itself
+// included. Its files end with the object.
+class MemoryFolder {
+  public:
+    explicit MemoryFolder(std::string path);
+    ~MemoryFolder();
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+    const std::string& Path() const { return _path; }
+
+  private:
+    std::string _path;
+};
+
+// Whether `path` is a MemoryFolder or inside one.
+bool InMemoryFolder(const std::string& path);
+
+// Removes the file at `path`; false when nothing was there or it could not be removed.
+bool RemoveFile(const std::string& path);
+// Renames the file `from` over `to`; false (errno set) when it could not.
+bool RenameFile(const std::string& from, const std::string& to);
 
 // Far above any file of ours; the limit of ReadWholeFile.
 inline constexpr size_t DEFAULT_MAX_FILE_BYTES = 64 * 1024 * 1024;

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include "data/NumberText.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
@@ -372,7 +370,7 @@ std::string ShownFile(const std::string& folder) {
 }
 
 void RemoveFileIfPresent(const std::string& path) {
-    if (engine::FileExists(path)) ::unlink(path.c_str());
+    if (engine::FileExists(path)) engine::RemoveFile(path);
 }
 
 }  // namespace
@@ -476,7 +474,7 @@ void PlayerPrefs::Flush() {
         ShownFile(folder) == s.secureFileName) {
         RemoveFileIfPresent(s.fileName);
         engine::SyncFolderOf(s.fileName);
-        ready = ::rename(s.secureFileName.c_str(), previous.c_str()) == 0;
+        ready = engine::RenameFile(s.secureFileName, previous);
         engine::SyncFolderOf(previous);
     }
     if (!ready || !ReplaceFile(target, text)) {
