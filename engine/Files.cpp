@@ -283,6 +283,19 @@ bool PathExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > extension.size() && name.ends_with(extension)) names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix,
                                      std::string* error) {
     for (int n = 1; n < 1000; ++n) {

@@ -60,6 +60,10 @@ bool RemoveFile(const std::string& path);
 // Renames the file `from` over `to`; false (errno set) when it could not.
 bool RenameFile(const std::string& from, const std::string& to);
 
+// The names of the entries of `folder` that end in `extension` (not the bare extension), sorted;
+// none when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& extension);
+
 // Far above any file of ours; the limit of ReadWholeFile.
 inline constexpr size_t DEFAULT_MAX_FILE_BYTES = 64 * 1024 * 1024;
 

@@ -61,23 +61,22 @@ int Sprites::LoadFolder(const std::string& folder) {
         Log::Error("Art folder " + folder + " not found (expected a folder of .svg sprites)");
         return 0;
     }
-    std::vector<std::filesystem::path> files;
-    for (auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".svg") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
     auto& t = Table();
     int added = 0;
     // Names and paths only: each size is read from its file when it is first asked for (by the
     // draw list or the atlas), so a headless run, which draws nothing, opens none of the files.
-    for (auto& file : files) {
-        const std::string name = file.stem().string();
+    // The listing is of plain names: built, split and sorted as std::filesystem paths they took
+    // most of a millisecond of every headless run.
+    for (const std::string& file : ListFolder(folder, ".svg")) {
+        const std::string name = file.substr(0, file.size() - 4);
         auto it = t.byName.find(name);
         if (it != t.byName.end()) {
-            t.entries[static_cast<size_t>(it->second)] = {name, file.string(), {}};
+            t.entries[static_cast<size_t>(it->second)] = {name, prefix + file, {}};
             continue;
         }
         t.byName[name] = static_cast<int>(t.entries.size());
-        t.entries.push_back({name, file.string(), {}});
+        t.entries.push_back({name, prefix + file, {}});
         ++added;
     }
     return added;
