@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -169,6 +170,12 @@ class BoardView {
     double Evaluate(const Landing& landing, int colour, int effectID, int shotsLeft);
 
   private:
+    // What falls once a set of bubbles has popped, and the kids among it.
+    struct Fall {
+        int dropped = 0, kids = 0;
+    };
+    Fall FallAfter(const std::vector<int>& popped, uint32_t seen);
+
     struct Cell {
         const Bubble* bubble;
         engine::Vector2 at;
@@ -197,10 +204,39 @@ class BoardView {
     std::vector<Cell> _cells;
     std::vector<int> _list;  // the list's live entries, in list order
     std::unordered_map<const Bubble*, int> _index;
+    // Neighbouring aims mostly pop the same bubbles: what falls is kept by the set popped.
+    std::map<std::vector<int>, Fall> _falls;
     // Per-evaluation sets as stamps: a cell is in a set when its mark holds that set's stamp.
     std::vector<uint32_t> _seen, _held, _joined;
     uint32_t _stamp = 0;
 };
+
+// Everything no longer joined to the ceiling row or to a cloud once `popped` (the cells marked
+// `seen`) has gone.
+BoardView::Fall BoardView::FallAfter(const std::vector<int>& popped, uint32_t seen) {
+    std::vector<int> key = popped;
+    std::sort(key.begin(), key.end());
+    key.erase(std::unique(key.begin(), key.end()), key.end());
+    const auto known = _falls.find(key);
+    if (known != _falls.end()) return known->second;
+    auto inSeen = [&](int i) { return _seen[static_cast<size_t>(i)] == seen; };
+    const uint32_t held = ++_stamp;
+    std::vector<int> frontier;
+    for (int b : _list)
+        if (!inSeen(b) && _cells[static_cast<size_t>(b)].anchored && Mark(_held, b, held))
+            frontier.push_back(b);
+    for (size_t i = 0; i < frontier.size(); ++i)
+        for (int n : _cells[static_cast<size_t>(frontier[i])].links)
+            if (!inSeen(n) && Mark(_held, n, held)) frontier.push_back(n);
+    Fall fall;
+    for (int b : _list)
+        if (!inSeen(b) && _held[static_cast<size_t>(b)] != held) {
+            ++fall.dropped;
+            if (_cells[static_cast<size_t>(b)].sub == BubbleIDs::SUB_KID) ++fall.kids;
+        }
+    _falls.emplace(std::move(key), fall);
+    return fall;
+}
 
 double BoardView::Evaluate(const Landing& landing, int colour, int effectID, int shotsLeft) {
     if (landing.lost) return -1000;
@@ -208,7 +244,7 @@ double BoardView::Evaluate(const Landing& landing, int colour, int effectID, int
     if (!_hasList) return 0;
     const float R = Bubble::BUBBLE_RADIUS;
     const double height = landing.point.y * 0.3;
-    const uint32_t seen = ++_stamp, held = ++_stamp;
+    const uint32_t seen = ++_stamp;
     std::vector<int> group;
     const bool power = effectID >= 1 && effectID <= 15;
     auto besideLanding = [&](const Cell& c) {
@@ -252,17 +288,7 @@ double BoardView::Evaluate(const Landing& landing, int colour, int effectID, int
         if (group.size() + 1 < 3) return (group.empty() ? -2.0 : 4.0) + height;
     }
 
-    // What falls once the group has popped: everything no longer joined to the ceiling row or
-    // to a cloud.
-    auto inSeen = [&](int i) { return _seen[static_cast<size_t>(i)] == seen; };
-    std::vector<int> frontier;
-    for (int b : _list)
-        if (!inSeen(b) && _cells[static_cast<size_t>(b)].anchored && Mark(_held, b, held))
-            frontier.push_back(b);
-    for (size_t i = 0; i < frontier.size(); ++i)
-        for (int n : _cells[static_cast<size_t>(frontier[i])].links)
-            if (!inSeen(n) && Mark(_held, n, held)) frontier.push_back(n);
-    int dropped = 0, kids = 0, badboons = 0, pluses = 0;
+    int kids = 0, badboons = 0, pluses = 0;
     for (int b : group) {
         const int sub = _cells[static_cast<size_t>(b)].sub;
         if (sub == BubbleIDs::SUB_KID) ++kids;
@@ -270,11 +296,9 @@ double BoardView::Evaluate(const Landing& landing, int colour, int effectID, int
         if (sub == BubbleIDs::SUB_BADBOON) ++badboons;
         if (sub == BubbleIDs::SUB_PLUS) ++pluses;
     }
-    for (int b : _list)
-        if (!inSeen(b) && _held[static_cast<size_t>(b)] != held) {
-            ++dropped;
-            if (_cells[static_cast<size_t>(b)].sub == BubbleIDs::SUB_KID) ++kids;
-        }
+    const Fall fall = FallAfter(group, seen);
+    const int dropped = fall.dropped;
+    kids += fall.kids;
     // Two shots are worth about one good pop each; the last ones are worth the level.
     const double badboonCost = shotsLeft - 2 * badboons + 2 * pluses <= 0 ? 5000.0 : 45.0;
     return 20.0 + 10.0 * static_cast<double>(group.size()) + 25.0 * dropped + 1000.0 * kids +

@@ -149,15 +149,25 @@ engine::Vector2 PlaySession::ToScreen(Vector3 world) const {
     return {s.x, s.y};
 }
 
+const std::array<PlaySession::LanternTap, 4>& PlaySession::LanternTaps() const {
+    // Objects are made, destroyed and given components only within a tick.
+    if (_lanternTapsTick == _world->tickCount()) return _lanternTaps;
+    _lanternTapsTick = _world->tickCount();
+    _lanternTaps = {};
+    auto* gc = controller();
+    for (int n = 1; gc && gc->bottles && n <= 4; ++n) {
+        const Bottle::Lantern l = gc->bottles->ByNumber(n);
+        if (l.bottle)
+            _lanternTaps[static_cast<size_t>(n - 1)] = {l.bottle,
+                                                        l.bottle->GetComponent<engine::Button>()};
+    }
+    return _lanternTaps;
+}
+
 bool PlaySession::OnLantern(Vector3 q) const {
     // A shown lantern over the field takes a press as its own tap.
-    auto* gc = controller();
-    if (!gc || !gc->bottles) return false;
-    for (int n = 1; n <= 4; ++n) {
-        const Bottle::Lantern l = gc->bottles->ByNumber(n);
-        auto* tap = l.bottle ? l.bottle->GetComponent<engine::Button>() : nullptr;
-        if (tap && l.bottle->activeInHierarchy() && tap->Contains(q.xy())) return true;
-    }
+    for (const LanternTap& l : LanternTaps())
+        if (l.tap && l.lantern->activeInHierarchy() && l.tap->Contains(q.xy())) return true;
     return false;
 }
 

@@ -19,6 +19,9 @@
 #include "engine/Math.h"
 #include "engine/World.h"
 
+namespace engine {
+class Button;
+}
 class GameplayController;
 class GameManager;
 class BubbleBoard;
@@ -151,6 +154,15 @@ class PlaySession {
   private:
     // Whether a press at world point `q` would tap a shown lantern instead of aiming.
     bool OnLantern(engine::Vector3 q) const;
+    // The lanterns and their tap areas, found again after each tick: the bot asks about some two
+    // hundred aims between two ticks, several points each.
+    struct LanternTap {
+        const engine::SceneObject* lantern = nullptr;
+        const engine::Button* tap = nullptr;
+    };
+    const std::array<LanternTap, 4>& LanternTaps() const;
+    mutable std::array<LanternTap, 4> _lanternTaps{};
+    mutable int64_t _lanternTapsTick = -1;
     void Open();
     void Tap(engine::Vector2 screen, const char* what = "tap");
     void TapSwapArea();
