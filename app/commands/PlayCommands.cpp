@@ -248,12 +248,17 @@ std::optional<BoosterCounts> ParseGiveList(const std::string& text, std::string&
 
 namespace {
 
-// A level that cannot be played gets the loader's own line: the file and what is wrong with it.
-bool LevelIsPlayable(int level, std::ostream& err) {
+// The numbered level, read once and played as the session's own copy: the scene's check and the
+// board would each read and parse its file again. A level that cannot be played gets the
+// loader's own line: the file and what is wrong with it.
+std::optional<MapData> PlayableLevel(int level, std::ostream& err) {
+    if (const MapData* known = GlobalData::FindLevel(level)) return *known;
     std::string error;
-    if (GlobalData::IsLevelPlayable(level, &error)) return true;
+    MapData data;
+    // A loaded catalogue has already logged why a level of its is missing.
+    if (!GlobalData::DataLoaded && data.ReadLevel(level, error)) return data;
     err << "Level " << level << " cannot be played: " << error << "\n";
-    return false;
+    return std::nullopt;
 }
 
 // Plays the steps of `o` in a session that has begun (or finished) and prints its report.
@@ -296,13 +301,10 @@ int RunReplay(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
         PlayShots(session, o, out);
         return 0;
     }
-    std::optional<MapData> custom;
-    if (!o.levelFile.empty()) {
-        custom = LoadLevelFile(o.levelFile, err);
-        if (!custom) return 1;
-    }
     const int level = o.level.value_or(1);
-    if (!custom && !LevelIsPlayable(level, err)) return 1;
+    std::optional<MapData> custom =
+        o.levelFile.empty() ? PlayableLevel(level, err) : LoadLevelFile(o.levelFile, err);
+    if (!custom) return 1;
     UseTutorials(o.tutorials);
     GiveBoosters(o.give);
     PlaySession session(level, o.seed, std::move(custom));
@@ -317,13 +319,9 @@ int RunAutoplay(const AutoplayOptions& o, std::ostream& out, std::ostream& err) 
         out << ReportJson(session.Report(false)) << "\n";
         return 0;
     }
-    std::optional<MapData> custom;
-    if (!o.levelFile.empty()) {
-        custom = LoadLevelFile(o.levelFile, err);
-        if (!custom) return 1;
-    } else if (!LevelIsPlayable(o.level, err)) {
-        return 1;
-    }
+    std::optional<MapData> custom =
+        o.levelFile.empty() ? PlayableLevel(o.level, err) : LoadLevelFile(o.levelFile, err);
+    if (!custom) return 1;
     UseTutorials(o.tutorials);
     GiveBoosters(o.give);
     PlaySession session(o.level, o.seed, std::move(custom));
