@@ -1,5 +1,5 @@
-// What play costs: one recomputation of the aiming trajectory on a full board, and a whole level
-// played by the autoplay bot, reported as ticks per second.
+// What play costs: one recomputation of the aiming trajectory on a full board, one choice of the
+// autoplay bot there, and a whole level played by the bot, reported as ticks per second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -66,6 +66,20 @@ void BM_TrajectoryOnAFullBoard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TrajectoryOnAFullBoard)->Unit(benchmark::kMicrosecond);
+
+// One choice of the autoplay bot on a full board with the lanterns offered: some two hundred aims
+// followed and weighed for both launcher colours.
+void BM_BotChoiceOnAFullBoard(benchmark::State& state) {
+    UseSourceAssets();
+    PlaySession session(1, 1, FullBoard());
+    session.WaitForStart();
+    if (!session.RunUntil([&] { return session.ReadyForShot(); }, 2000)) {
+        state.SkipWithError("the launcher was never ready for a shot");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Autoplay::Choose(session, true).value);
+}
+BENCHMARK(BM_BotChoiceOnAFullBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayLevel1(benchmark::State& state) {
     UseSourceAssets();

@@ -74,11 +74,15 @@ void BM_ProcessVersion(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessVersion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Seeds 1 to 5 in turn, as the frame-cost harness plays them: the levels they give last from
+// about 1,450 to 1,800 ticks.
 void BM_ProcessAutoplayLevel1(benchmark::State& state) {
     double ticks = 0, cpu = 0;
+    int runs = 0;
     for (auto _ : state) {
+        const std::string seed = std::to_string(1 + runs++ % 5);
         const ChildRun run =
-            RunGame({"play", "--level", "1", "--autoplay", "--headless", "--seed", "1"});
+            RunGame({"play", "--level", "1", "--autoplay", "--headless", "--seed", seed});
         if (run.cpuSeconds < 0) {
             state.SkipWithError("lantern-rescue play --autoplay failed");
             break;
