@@ -183,16 +183,8 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return true;
 }
 
-void SetDurableWrites(bool durable) {
-    Services::Current().app.durableWrites = durable;
-}
-
-bool DurableWrites() {
-    return Services::Current().app.durableWrites;
-}
-
 void SyncFolderOf(const std::string& path) {
-    if (!DurableWrites() || MemoryFor(path)) return;
+    if (MemoryFor(path)) return;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -216,7 +208,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content,
                        " (expected a writable data folder)");
         return false;
     }
-    const bool written = WriteAll(fd, content) && (!DurableWrites() || ::fsync(fd) == 0);
+    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
     int saved = errno;
     ::close(fd);
     if (written && options.afterTempWritten) options.afterTempWritten();

@@ -29,13 +29,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& content,
 // Makes a rename or removal in the file's folder durable.
 void SyncFolderOf(const std::string& path);
 
-// Whether WriteFileAtomically and SyncFolderOf reach the disk before they return (on unless
-// switched off). Off only while the data folder is a scratch one that the run deletes at its end:
-// a crash there loses nothing anyone keeps, and the syncs were a tenth of a headless level's CPU.
-// Either way a reader sees the old file or the new one, never a part.
-void SetDurableWrites(bool durable);
-bool DurableWrites();
-
 // A folder whose files live in this process's memory, for a run that deletes its folder at its
 // end anyway (a headless run's scratch data folder): every function here treats paths inside it
 // as the disk would, but nothing is created, renamed or removed on the disk, the folder itself

@@ -28,7 +28,6 @@ struct ApplicationState {
     std::string machineIdPath = "/etc/machine-id";
     bool quit = false;
     std::function<void(const std::string&)> opener;
-    bool durableWrites = true;  // engine/Files.h, SetDurableWrites
 };
 
 struct AudioState {
