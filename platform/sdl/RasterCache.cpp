@@ -69,6 +69,19 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// `bytes` bytes from `fd` into `to`, through short reads and interruptions; false at an early end.
+bool ReadAll(int fd, void* to, size_t bytes) {
+    auto* at = static_cast<char*>(to);
+    while (bytes > 0) {
+        const ssize_t n = ::read(fd, at, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::string Sha256Hex(const std::string& bytes) {
     sha256_ctx ctx;
     sha256_init(&ctx);
@@ -110,29 +123,32 @@ std::string RasterCache::EntryPath(const std::string& key, int w, int h) const {
 bool RasterCache::Load(const std::string& key, int w, int h, Raster& out) const {
     if (!enabled() || !Plausible(key, w, h)) return false;
     const std::string path = EntryPath(key, w, h);
-    // A symbolic link planted in the folder is never followed; the read itself refuses
-    // anything but a regular file of at most the size the key implies.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const size_t bytes = EntryBytes(w, h);
-    const engine::FileRead read = engine::ReadRegularFile(path, bytes);
-    if (!read.text || read.text->size() != bytes) return false;
-    const char* p = read.text->data();
-    if (std::memcmp(p, kMagic, 4) != 0 || Get32(p + 4) != kFormatVersion ||
-        Get32(p + 8) != static_cast<uint32_t>(w) || Get32(p + 12) != static_cast<uint32_t>(h) ||
-        std::memcmp(p + 24, key.data(), kKeyChars) != 0)
-        return false;
-    uint64_t sum;
-    std::memcpy(&sum, p + 16, 8);
+    // A symbolic link planted in the folder is never followed, nor anything but a regular file
+    // of exactly the size the key implies (O_NONBLOCK: a FIFO would wait for a writer).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    out.w = w;
-    out.h = h;
+    struct stat info {};
+    char head[kHeaderBytes];
+    // The pixels go straight into the raster: an entry is most of a megabyte, and each copy of
+    // it is a page fault and a pass over memory more on a scene's first frame.
     out.argb.resize(count);
-    std::memcpy(out.argb.data(), p + kHeaderBytes, count * 4);
-    if (Checksum(out.argb.data(), count) != sum) {
+    const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                      static_cast<uint64_t>(info.st_size) == EntryBytes(w, h) &&
+                      ReadAll(fd, head, kHeaderBytes) && ReadAll(fd, out.argb.data(), count * 4);
+    ::close(fd);
+    uint64_t sum = 0;
+    if (read) std::memcpy(&sum, head + 16, 8);
+    if (!read || std::memcmp(head, kMagic, 4) != 0 || Get32(head + 4) != kFormatVersion ||
+        Get32(head + 8) != static_cast<uint32_t>(w) ||
+        Get32(head + 12) != static_cast<uint32_t>(h) ||
+        std::memcmp(head + 24, key.data(), kKeyChars) != 0 ||
+        Checksum(out.argb.data(), count) != sum) {
         out.argb.clear();
         return false;
     }
+    out.w = w;
+    out.h = h;
     return true;
 }
 
