@@ -3,7 +3,11 @@
 // of a frame in which one small sprite moved, drawn whole or only where it changed.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -31,6 +35,22 @@ engine::DrawList EveryArtSprite() {
         list.items.push_back(item);
     }
     return list;
+}
+
+// A dozen score labels in the overlay, outlined like the game's.
+void AddLabels(engine::DrawList& list, int count) {
+    for (int i = 0; i < count; ++i) {
+        engine::DrawItem label;
+        label.kind = engine::DrawItem::Kind::Text;
+        label.layer = engine::RenderLayer::Overlay;
+        label.text = static_cast<int>(list.texts.size());
+        list.texts.push_back("Score " + std::to_string(i * 1250));
+        label.fontSize = 0.35f;
+        label.outline = true;
+        label.m[5] = -4.5f + 0.4f * static_cast<float>(i);
+        label.color = engine::Color::White();
+        list.items.push_back(label);
+    }
 }
 
 // The renderer each benchmark runs on: argument 0 is the GPU one (Mesa's software GL without a
@@ -70,6 +90,40 @@ BENCHMARK(BM_SdlStartupToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The first frame of a start after the first run, on SDL's software renderer: every art sprite
+// read from a filled raster cache (none rasterised) and a dozen labels rendered, on a backend
+// made just before. Only the frame is timed.
+void BM_SdlFirstFrameFromRasterCache(benchmark::State& state) {
+    UseOffscreenDrivers();
+    engine::Sprites::Clear();
+    engine::Sprites::LoadFolder(LR_SOURCE_DIR "/assets/art");
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() /
+        ("lantern-bench-raster-cache-" + std::to_string(::getpid()));
+    platform::SdlOptions options;
+    options.renderer = platform::RendererChoice::Software;
+    options.rasterCache = cache.string();
+    engine::DrawList list = EveryArtSprite();
+    AddLabels(list, 12);
+    if (auto filling = platform::SdlPlatform::Create(options)) filling->Present(list);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto platform = platform::SdlPlatform::Create(options);
+        state.ResumeTiming();
+        if (!platform) {
+            state.SkipWithError("the SDL backend did not start");
+            break;
+        }
+        platform->Present(list);
+        state.PauseTiming();
+        platform.reset();
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(cache, ec);
+}
+BENCHMARK(BM_SdlFirstFrameFromRasterCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // A frame of 600 sprites and a dozen labels: mostly one atlas page, so few GPU calls.
 void BM_SdlPresentBusyFrame(benchmark::State& state) {
     UseOffscreenDrivers();
@@ -84,18 +138,7 @@ void BM_SdlPresentBusyFrame(benchmark::State& state) {
     }
     engine::DrawList list = EveryArtSprite();
     while (list.items.size() < 600) list.items.push_back(list.items[list.items.size() % 50]);
-    for (int i = 0; i < 12; ++i) {
-        engine::DrawItem label;
-        label.kind = engine::DrawItem::Kind::Text;
-        label.layer = engine::RenderLayer::Overlay;
-        label.text = static_cast<int>(list.texts.size());
-        list.texts.push_back("Score " + std::to_string(i * 1250));
-        label.fontSize = 0.35f;
-        label.outline = true;
-        label.m[5] = -4.5f + 0.4f * static_cast<float>(i);
-        label.color = engine::Color::White();
-        list.items.push_back(label);
-    }
+    AddLabels(list, 12);
     for (auto _ : state) platform->Present(list);
 }
 BENCHMARK(BM_SdlPresentBusyFrame)

@@ -473,8 +473,11 @@ struct SdlPlatform::Impl {
         LocalRect local{};
         SDL_Color color{};
     };
+    // How a text item is rendered; false when it draws nothing. `ask`: this is the frame's
+    // first look at the item (see textSizes).
+    bool TextRequestOf(const engine::DrawItem& item, const engine::CameraView& cam,
+                       const std::string& str, bool ask, TextCache::Request& out);
     // The texture a text item draws and where, in its object space; false when it draws nothing.
-    // `ask`: this is the frame's first look at the item (see textSizes).
     bool PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
                    const std::string& str, TextPlacement& out, bool ask = false);
     // A text scaled by its matrix is rendered at its drawn size once that size has held for
@@ -490,6 +493,12 @@ struct SdlPlatform::Impl {
     };
     std::unordered_map<uint64_t, TextSize> textSizes;
     int64_t frameCount = 0;  // presents so far
+    // Makes the pixels of the sprites and texts that `list` shows for the first time together,
+    // before the frame is drawn one item after another: the sprites on a few threads
+    // (SpriteAtlas::Prepare), the texts beside them on one more. All of them end here.
+    void PrepareNew(const engine::DrawList& list);
+    std::vector<int> unmade;                     // sprites without pixels, see PrepareNew
+    std::vector<TextCache::Request> unrendered;  // texts without a texture
     void DrawSprite(const engine::DrawItem& item, const engine::CameraView& cam);
     void DrawText(const engine::DrawItem& item, const engine::CameraView& cam,
                   const std::string& str);
@@ -974,8 +983,8 @@ void SdlPlatform::Impl::DrawSprite(const engine::DrawItem& item, const engine::C
             color);
 }
 
-bool SdlPlatform::Impl::PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
-                                  const std::string& str, TextPlacement& out, bool ask) {
+bool SdlPlatform::Impl::TextRequestOf(const engine::DrawItem& item, const engine::CameraView& cam,
+                                      const std::string& str, bool ask, TextCache::Request& out) {
     if (str.empty() || item.fontSize <= 0) return false;
     // Text scaled up by its matrix (a popup's bounce) is rendered larger so it stays crisp; the
     // steps keep an animation from making a new texture every frame.
@@ -996,10 +1005,17 @@ bool SdlPlatform::Impl::PlaceText(const engine::DrawItem& item, const engine::Ca
         // Also when the frame is drawn again for a screenshot, after its present.
         if (size.exact && size.pixels == drawn) pixels = drawn;
     }
-    const SDL_Color color = ToSdl(item.color);
+    out = {str, pixels, ToSdl(item.color), item.outline, static_cast<int>(item.align)};
+    return true;
+}
+
+bool SdlPlatform::Impl::PlaceText(const engine::DrawItem& item, const engine::CameraView& cam,
+                                  const std::string& str, TextPlacement& out, bool ask) {
+    TextCache::Request request;
+    if (!TextRequestOf(item, cam, str, ask, request)) return false;
+    const SDL_Color color = request.color;
     Flush();  // a cache miss may evict a texture that the batch still holds
-    const TextCache::Entry* e =
-        text->Get(renderer, str, pixels, color, item.outline, static_cast<int>(item.align));
+    const TextCache::Entry* e = text->Get(renderer, request);
     if (text->releases() != textReleases) {
         textureStates.clear();
         textReleases = text->releases();
@@ -1028,6 +1044,31 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
         return;
     AddQuad(e->texture, item, cam, local, {0, 1, 1, 0}, {255, 255, 255, color.a});
     Flush();
+}
+
+void SdlPlatform::Impl::PrepareNew(const engine::DrawList& list) {
+    unmade.clear();
+    unrendered.clear();
+    for (const engine::DrawItem& item : list.items) {
+        const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
+        if (item.kind == engine::DrawItem::Kind::Text) {
+            TextCache::Request request;
+            if (item.text >= 0 && item.text < static_cast<int>(list.texts.size()) &&
+                TextRequestOf(item, cam, list.texts[static_cast<size_t>(item.text)], false,
+                              request) &&
+                !text->Has(request))
+                unrendered.push_back(std::move(request));
+            continue;
+        }
+        float box[4];
+        if (!atlas->Made(item.sprite) && ScreenBox(item, cam, SpriteLocal(item), box))
+            unmade.push_back(item.sprite);
+    }
+    // Texts alone are rendered as they are drawn: a thread of their own would gain nothing.
+    if (unmade.empty()) return;
+    std::jthread texts;
+    if (!unrendered.empty()) texts = std::jthread([this] { text->Render(unrendered); });
+    atlas->Prepare(unmade);
 }
 
 bool SdlPlatform::Impl::PrepareAtlas() {
@@ -1222,6 +1263,7 @@ bool SdlPlatform::Impl::PlanDirty(const engine::DrawList& list) {
 
 bool SdlPlatform::Impl::DrawChanges(const engine::DrawList& list) {
     const bool atlasRebuilt = PrepareAtlas();
+    PrepareNew(list);
     nextRects.resize(list.items.size());
     nextExact.resize(list.items.size());
     nextLooks.resize(list.items.size());
@@ -1258,6 +1300,8 @@ void SdlPlatform::Present(const engine::DrawList& list) {
         ToKeyPose(item, static_cast<float>(d.view.h) / (2.f * cam.orthographicSize));
     }
     if (!d.softwareRenderer) {
+        d.PrepareAtlas();
+        d.PrepareNew(d.posed);
         d.Draw(d.posed);  // a GPU's back buffer is undefined after a swap: always a whole frame
         ++d.presents.fullFrames;
         d.presents.lastPixels = Area({0, 0, d.view.w, d.view.h});
@@ -1277,6 +1321,7 @@ void SdlPlatform::Present(const engine::DrawList& list) {
     // on the screen changed, so no frame is asked for: a frame asked for at each release moved
     // the atlas's frame count on and released more, several frames a tick.
     const bool released = d.atlas->EndFrame();
+    d.text->DropRendered();
     if (released) d.textureStates.clear();
     // Released textures are many small blocks of the heap: handed back now and then, they do
     // not add up to a high mark of memory the process keeps.

@@ -1,8 +1,10 @@
 #include "platform/sdl/SpriteAtlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -80,6 +82,9 @@ std::vector<uint32_t> Padded(const Raster& r) {
                     out.begin() + static_cast<long>(y + kPadding) * pw + kPadding);
     return out;
 }
+
+// Threads that make a frame's new sprites together (Prepare), the calling one among them.
+constexpr unsigned kPrepareThreads = 4;
 
 // A large rectangle of `r` in which every pixel is opaque, grown from the centre's row and
 // column and shrunk until nothing in it lets the background through (a rounded panel: all but
@@ -161,6 +166,7 @@ SpriteAtlas::~SpriteAtlas() {
 
 void SpriteAtlas::Release() {
     ReleaseSized();
+    _ready.clear();
     for (Slot& slot : _slots)
         if (slot.own) SDL_DestroyTexture(slot.own);
     for (auto& page : _pages)
@@ -220,6 +226,10 @@ bool SpriteAtlas::Failed(int sprite) const {
     return sprite < 0 || sprite >= spriteCount() || _slots[static_cast<size_t>(sprite)].failed;
 }
 
+bool SpriteAtlas::Made(int sprite) const {
+    return sprite < 0 || sprite >= spriteCount() || _slots[static_cast<size_t>(sprite)].resident;
+}
+
 int SpriteAtlas::spriteCount() const {
     return static_cast<int>(_slots.size());
 }
@@ -234,27 +244,87 @@ int SpriteAtlas::residentCount() const {
                                           [](const Slot& s) { return s.resident && !s.failed; }));
 }
 
-bool SpriteAtlas::MakeRaster(int sprite, int w, int h, Raster& out, std::string& error) {
-    const auto start = std::chrono::steady_clock::now();
+std::string SpriteAtlas::KeyOf(int sprite, int w, int h) {
     const std::string& path = engine::Sprites::Path(sprite);
     auto [known, added] = _keys.try_emplace(path);
     if (added) known->second = _cache.enabled() ? RasterCache::ContentKey(path) : std::string();
     // A drawn size other than the sprite's own is its own picture stretched (laid out at the
     // own size): that size is part of what the raster is, so part of its key.
     const PackSize own = RasterSizeOf(sprite);
-    const bool stretched = own.w != w || own.h != h;
-    const std::string key = known->second.empty() || !stretched
-                                ? known->second
-                                : RasterCache::Derive(known->second, std::to_string(own.w) + "x" +
-                                                                         std::to_string(own.h));
-    bool ok = !key.empty() && _cache.Load(key, w, h, out);
-    if (!ok) {
-        ok = stretched ? RasterizeSvg(path, w, h, out, error, own.w, own.h)
-                       : RasterizeSvg(path, w, h, out, error);
-        if (ok && !key.empty()) _cache.Store(key, out);
+    if (known->second.empty() || (own.w == w && own.h == h)) return known->second;
+    return RasterCache::Derive(known->second, std::to_string(own.w) + "x" + std::to_string(own.h));
+}
+
+bool SpriteAtlas::ReadOrRasterise(int sprite, const std::string& key, int w, int h, Raster& out,
+                                  std::string& error) {
+    if (!key.empty() && _cache.Load(key, w, h, out)) return true;
+    const std::string& path = engine::Sprites::Path(sprite);
+    const PackSize own = _slots[static_cast<size_t>(sprite)].size;
+    const bool ok = own.w != w || own.h != h ? RasterizeSvg(path, w, h, out, error, own.w, own.h)
+                                             : RasterizeSvg(path, w, h, out, error);
+    if (ok && !key.empty()) {
+        const std::lock_guard<std::mutex> lock(_storing);
+        _cache.Store(key, out);
     }
+    return ok;
+}
+
+bool SpriteAtlas::MakeRaster(int sprite, int w, int h, Raster& out, std::string& error) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = ReadOrRasterise(sprite, KeyOf(sprite, w, h), w, h, out, error);
     _rasterMs += MsSince(start);
     return ok;
+}
+
+SpriteAtlas::Ready SpriteAtlas::MakeReady(int sprite, const std::string& key) {
+    const auto start = std::chrono::steady_clock::now();
+    const PackSize size = _slots[static_cast<size_t>(sprite)].size;
+    Ready ready;
+    ready.ok = ReadOrRasterise(sprite, key, size.w, size.h, ready.raster, ready.error);
+    if (ready.ok) {
+        Raster& r = ready.raster;
+        ready.opaque = AllOpaque(r.argb);
+        // A large opaque sprite in the window's own format: copied onto the window it is a
+        // plain memory copy, and it needs no border (it is never turned).
+        ready.solid =
+            ready.opaque && _solidFormat == SDL_PIXELFORMAT_RGB888 && r.w * r.h >= kSolidMinPixels;
+        ready.inner = ready.opaque ? SDL_Rect{0, 0, r.w, r.h} : OpaqueInterior(r);
+        if (!ready.solid) r.argb = Padded(r);
+    }
+    ready.ms = MsSince(start);
+    return ready;
+}
+
+void SpriteAtlas::Prepare(const std::vector<int>& sprites) {
+    std::vector<int> jobs;
+    std::vector<std::string> keys;
+    for (int sprite : sprites) {
+        if (sprite < 0 || sprite >= spriteCount()) continue;
+        const Slot& slot = _slots[static_cast<size_t>(sprite)];
+        if (slot.resident || slot.failed || _ready.count(sprite) ||
+            std::find(jobs.begin(), jobs.end(), sprite) != jobs.end())
+            continue;
+        const PackSize size = RasterSizeOf(sprite);
+        keys.push_back(KeyOf(sprite, size.w, size.h));
+        jobs.push_back(sprite);
+    }
+    if (jobs.size() < 2) return;  // Use makes a single one as fast itself
+    std::vector<Ready> made(jobs.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) made[i] = MakeReady(jobs[i], keys[i]);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned helpers =
+        std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), kPrepareThreads,
+                            static_cast<unsigned>(jobs.size())});
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned t = 1; t < helpers; ++t) threads.emplace_back(work);
+        work();
+    }  // the threads end here
+    for (size_t i = 0; i < jobs.size(); ++i) _ready.emplace(jobs[i], std::move(made[i]));
+    _rasterMs += MsSince(start);
 }
 
 const SpriteAtlas::Region& SpriteAtlas::Use(SDL_Renderer* renderer, int sprite) {
@@ -263,26 +333,35 @@ const SpriteAtlas::Region& SpriteAtlas::Use(SDL_Renderer* renderer, int sprite) 
     slot.lastFrame = _frame;
     if (slot.resident) return slot.region;
     slot.resident = true;
-    Raster raster;
-    std::string error;
-    const PackSize size = RasterSizeOf(sprite);
-    if (MakeRaster(sprite, size.w, size.h, raster, error) && Place(renderer, slot, raster))
-        return slot.region;
+    Ready ready;
+    if (auto made = _ready.find(sprite); made != _ready.end()) {
+        ready = std::move(made->second);
+        _ready.erase(made);
+    } else {
+        const PackSize size = RasterSizeOf(sprite);
+        ready = MakeReady(sprite, KeyOf(sprite, size.w, size.h));
+        _rasterMs += ready.ms;
+    }
+    if (ready.ok && Place(renderer, slot, ready)) return slot.region;
     slot.failed = true;
     slot.region = _placeholder;
     const std::string& path = engine::Sprites::Path(sprite);
-    if (!error.empty() && _reported.insert(path).second)
+    if (!ready.error.empty() && _reported.insert(path).second)
         engine::Log::Error("Sprite " + engine::Sprites::Name(sprite) + " (" + path +
-                           ") failed to render: " + error + "; drawing a placeholder");
+                           ") failed to render: " + ready.error + "; drawing a placeholder");
     return slot.region;
 }
 
-bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster) {
+bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Ready& ready) {
+    const Raster& raster = ready.raster;
     const int w = raster.w, h = raster.h;
-    const bool opaque = AllOpaque(raster.argb);
-    // A large opaque sprite in the window's own format: copied onto the window it is a plain
-    // memory copy, and it needs no border (it is never turned).
-    if (opaque && _solidFormat == SDL_PIXELFORMAT_RGB888 && w * h >= kSolidMinPixels) {
+    const bool opaque = ready.opaque;
+    auto innerAt = [&](int x, int y) {
+        SDL_Rect inner = ready.inner;
+        if (inner.w > 0) inner.x += x, inner.y += y;
+        return inner;
+    };
+    if (ready.solid) {
         SDL_Texture* t = MakeTexture(renderer, _solidFormat, w, h);
         if (!t) return false;
         SDL_UpdateTexture(t, nullptr, raster.argb.data(), w * 4);
@@ -291,7 +370,7 @@ bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster
         slot.region = {t, 0, 0, 1, 1, {0, 0, w, h}, true, {0, 0, w, h}};
         return true;
     }
-    const std::vector<uint32_t> padded = Padded(raster);
+    const std::vector<uint32_t>& padded = raster.argb;
     const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
     std::optional<PackedRect> at;
     if (pw <= _pageSide && ph <= _pageSide) {
@@ -327,7 +406,7 @@ bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster
                        (kPadding + h) / fh,
                        {kPadding, kPadding, w, h},
                        opaque,
-                       InteriorAt(raster, opaque, kPadding, kPadding)};
+                       innerAt(kPadding, kPadding)};
         return true;
     }
     Page& page = *_pages[static_cast<size_t>(_openPage)];
@@ -346,7 +425,7 @@ bool SpriteAtlas::Place(SDL_Renderer* renderer, Slot& slot, const Raster& raster
                    static_cast<float>(at->y + h) / side,
                    {at->x, at->y, w, h},
                    opaque,
-                   InteriorAt(raster, opaque, at->x, at->y)};
+                   innerAt(at->x, at->y)};
     return true;
 }
 
@@ -428,6 +507,7 @@ void SpriteAtlas::AskSized(SDL_Renderer* renderer, int sprite, int w, int h) {
 }
 
 bool SpriteAtlas::EndFrame() {
+    _ready.clear();  // made for a frame that did not draw it after all
     bool released = false;
     for (auto it = _sized.begin(); it != _sized.end();) {
         if (_frame - it->second.lastFrame < kSizedIdleFrames) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -49,10 +50,17 @@ class SpriteAtlas {
     // sprite that fails to render is logged once per file and drawn as the placeholder). The
     // placeholder's for kMissing or unknown sprites. Counts as a use this frame.
     const Region& Use(SDL_Renderer* renderer, int sprite);
+    // Makes the pixels of those of `sprites` that have none yet, several at once on a few
+    // threads that end before it returns, so that the Use calls of this frame only put them on
+    // their pages: a scene's first frame reads or rasterises dozens of sprites, each on its own.
+    // What this frame does not use is dropped when it ends.
+    void Prepare(const std::vector<int>& sprites);
     // The pixel size of the sprite's own raster, whether it is made yet or not.
     PackSize RasterSizeOf(int sprite);
     // Whether the sprite is known not to render (drawn as the placeholder).
     bool Failed(int sprite) const;
+    // Whether the sprite's pixels are on a page (or failed): Use costs nothing then.
+    bool Made(int sprite) const;
     float pixelsPerUnit() const { return _pixelsPerUnit; }
     int pageCount() const;
     int spriteCount() const;
@@ -80,11 +88,29 @@ class SpriteAtlas {
   private:
     struct Page;
     struct Slot;
+    // A sprite's raster with what Place needs of it worked out.
+    struct Ready {
+        bool ok = false;
+        std::string error;  // why it could not be made
+        Raster raster;      // with a clear border of kPadding pixels unless `solid`
+        bool opaque = false;
+        bool solid = false;          // opaque and large: a texture of its own, without border
+        SDL_Rect inner{0, 0, 0, 0};  // its opaque interior, in unpadded raster pixels
+        double ms = 0;               // spent making it
+    };
     bool MakePlaceholder(SDL_Renderer* renderer);
+    // The cache key of the sprite's raster at w × h (empty without a cache). Main thread only.
+    std::string KeyOf(int sprite, int w, int h);
     // The sprite's pixels at w × h from the cache or, failing that, from its SVG (then cached).
     bool MakeRaster(int sprite, int w, int h, struct Raster& out, std::string& error);
+    // MakeRaster's work, given the key: safe on any thread.
+    bool ReadOrRasterise(int sprite, const std::string& key, int w, int h, Raster& out,
+                         std::string& error);
+    // The sprite's raster at its own size with what Place needs worked out: safe on any thread
+    // once RasterSizeOf and KeyOf have been asked for the sprite on the main thread.
+    Ready MakeReady(int sprite, const std::string& key);
     // Puts a made raster on a page (or a texture of its own) and fills the slot's region.
-    bool Place(SDL_Renderer* renderer, Slot& slot, const struct Raster& raster);
+    bool Place(SDL_Renderer* renderer, Slot& slot, const Ready& ready);
     void Evict(Slot& slot);
     // Releases sprites not drawn for a while, and the pages left with little in use.
     bool ReleaseIdle();
@@ -105,6 +131,8 @@ class SpriteAtlas {
     long _sizedPixels = 0;
 
     RasterCache _cache;
+    std::mutex _storing;                    // Store from Prepare's threads
+    std::unordered_map<int, Ready> _ready;  // made by Prepare, by sprite, for this frame's Use
     std::unordered_map<std::string, std::string> _keys;  // content keys by SVG path
     std::vector<std::unique_ptr<Page>> _pages;           // null where a page was released
     int _openPage = -1;                                  // the page new sprites go to

@@ -93,6 +93,7 @@ std::string FindGameFont() {
 
 TextCache::~TextCache() {
     Clear();
+    DropRendered();
     for (auto& [key, font] : _fonts) TTF_CloseFont(font);
 }
 
@@ -133,8 +134,10 @@ void TextCache::Clear() {
     _bytes = 0;
 }
 
-SDL_Surface* TextCache::RenderBlock(const std::string& text, int pixels, SDL_Color color,
-                                    bool outline, int align, Entry& info) {
+SDL_Surface* TextCache::RenderBlock(const Request& request, Entry& info) {
+    const int pixels = request.pixels, align = request.align;
+    const bool outline = request.outline;
+    const SDL_Color color{request.color.r, request.color.g, request.color.b, 255};
     const int points =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) / _lineSkipPerPoint)));
     const int o = outline ? std::max(1, pixels / 14) : 0;
@@ -144,7 +147,7 @@ SDL_Surface* TextCache::RenderBlock(const std::string& text, int pixels, SDL_Col
     info.lineHeight = TTF_FontLineSkip(fill);
     info.outline = o;
 
-    const auto lines = SplitLines(text);
+    const auto lines = SplitLines(request.text);
     std::vector<SDL_Surface*> fills, rims;
     int width = 1;
     for (const auto& line : lines) {
@@ -173,20 +176,45 @@ SDL_Surface* TextCache::RenderBlock(const std::string& text, int pixels, SDL_Col
     return block;
 }
 
-const TextCache::Entry* TextCache::Get(SDL_Renderer* renderer, const std::string& text, int pixels,
-                                       SDL_Color color, bool outline, int align) {
-    std::string key = text;
+std::string TextCache::KeyOf(const Request& r) {
+    std::string key = r.text;
     key += '\x1f';
-    key += std::to_string(pixels) + ',' + std::to_string(color.r) + ',' + std::to_string(color.g) +
-           ',' + std::to_string(color.b) + ',' + std::to_string(outline) + ',' +
-           std::to_string(align);
+    key += std::to_string(r.pixels) + ',' + std::to_string(r.color.r) + ',' +
+           std::to_string(r.color.g) + ',' + std::to_string(r.color.b) + ',' +
+           std::to_string(r.outline) + ',' + std::to_string(r.align);
+    return key;
+}
+
+void TextCache::Render(const std::vector<Request>& requests) {
+    for (const Request& request : requests) {
+        std::string key = KeyOf(request);
+        if (_index.count(key) || _rendered.count(key)) continue;
+        Rendered rendered;
+        rendered.block = RenderBlock(request, rendered.info);
+        if (rendered.block) _rendered.emplace(std::move(key), rendered);
+    }
+}
+
+void TextCache::DropRendered() {
+    for (auto& [key, rendered] : _rendered) SDL_FreeSurface(rendered.block);
+    _rendered.clear();
+}
+
+const TextCache::Entry* TextCache::Get(SDL_Renderer* renderer, const Request& request) {
+    std::string key = KeyOf(request);
     if (auto it = _index.find(key); it != _index.end()) {
         _lru.splice(_lru.begin(), _lru, it->second);
         return &it->second->second;
     }
     Entry entry;
-    SDL_Surface* block =
-        RenderBlock(text, pixels, {color.r, color.g, color.b, 255}, outline, align, entry);
+    SDL_Surface* block = nullptr;
+    if (auto it = _rendered.find(key); it != _rendered.end()) {
+        block = it->second.block;
+        entry = it->second.info;
+        _rendered.erase(it);
+    } else {
+        block = RenderBlock(request, entry);
+    }
     if (!block) return nullptr;
     entry.texture = SDL_CreateTextureFromSurface(renderer, block);
     entry.w = block->w;

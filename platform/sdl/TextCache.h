@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -29,12 +30,28 @@ class TextCache {
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
+    // A text as it is drawn: at a line height of about `pixels`, lines aligned left (0),
+    // centred (1) or right (2) within the block.
+    struct Request {
+        std::string text;
+        int pixels = 0;
+        SDL_Color color{};
+        bool outline = false;
+        int align = 0;
+    };
+
     // Opens the font once to learn its metrics; false (with `error`) when it cannot be read.
     bool Open(const std::string& fontPath, std::string& error);
-    // The texture for `text` at a line height of about `pixels`, lines aligned left (0), centred
-    // (1) or right (2) within the block; null when nothing can be drawn.
-    const Entry* Get(SDL_Renderer* renderer, const std::string& text, int pixels, SDL_Color color,
-                     bool outline, int align);
+    // The texture for a text; null when nothing can be drawn.
+    const Entry* Get(SDL_Renderer* renderer, const Request& request);
+    // Renders the pixels of those of `requests` that have no texture yet, for the Get calls that
+    // follow to make their textures of. It uses the fonts and nothing of the renderer, so it may
+    // run on another thread while the caller does other work that draws no text. What no Get
+    // takes goes with DropRendered.
+    void Render(const std::vector<Request>& requests);
+    void DropRendered();
+    // Whether the text has a texture already (Get costs nothing then).
+    bool Has(const Request& request) const { return _index.count(KeyOf(request)) != 0; }
     void Clear();
     size_t size() const { return _lru.size(); }
     // Counts destroyed textures: a caller keeping per-texture state forgets it when this moves,
@@ -42,9 +59,13 @@ class TextCache {
     size_t releases() const { return _releases; }
 
   private:
+    struct Rendered {
+        SDL_Surface* block = nullptr;
+        Entry info;
+    };
+    static std::string KeyOf(const Request& request);
     TTF_Font* Font(int pointSize, int outline);
-    SDL_Surface* RenderBlock(const std::string& text, int pixels, SDL_Color color, bool outline,
-                             int align, Entry& info);
+    SDL_Surface* RenderBlock(const Request& request, Entry& info);
     void Evict();
 
     std::string _fontPath;
@@ -55,6 +76,7 @@ class TextCache {
     std::map<std::pair<int, int>, TTF_Font*> _fonts;  // by (point size, outline)
     std::list<std::pair<std::string, Entry>> _lru;    // most recent first
     std::unordered_map<std::string, std::list<std::pair<std::string, Entry>>::iterator> _index;
+    std::unordered_map<std::string, Rendered> _rendered;  // by key, see Render
     size_t _bytes = 0;
     size_t _releases = 0;
 };

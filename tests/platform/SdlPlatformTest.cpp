@@ -299,13 +299,14 @@ INSTANTIATE_TEST_SUITE_P(Renderers, SdlPlatformTest,
                          });
 
 TEST_P(SdlPlatformTest, MissingAndBrokenSpritesDrawThePlaceholderAndAreLoggedOnce) {
-    // The broken file is reported when it is first drawn. Registering more art rebuilds the
-    // atlas, and the broken file must not be reported again.
+    // The broken file is reported when it is first drawn, also when it is made together with
+    // the frame's other new sprites. Registering more art rebuilds the atlas, and the broken
+    // file must not be reported again.
     engine::LogCapture log;
     DrawItem missing = Sprite("red", 0, 0);
     missing.sprite = engine::Sprites::kMissing;
     DrawItem broken = Sprite("broken", 0, 2);
-    Render(Scene({missing, broken}));
+    Render(Scene({missing, broken, Sprite("red", -1.5f, -3), Sprite("red_top", 1.5f, -3)}));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("Sprite broken"));
     WriteFile(art / "extra.svg",
