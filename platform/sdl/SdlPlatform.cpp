@@ -495,7 +495,8 @@ struct SdlPlatform::Impl {
     int64_t frameCount = 0;  // presents so far
     // Makes the pixels of the sprites and texts that `list` shows for the first time together,
     // before the frame is drawn one item after another: the sprites on a few threads
-    // (SpriteAtlas::Prepare), the texts beside them on one more. All of them end here.
+    // (SpriteAtlas::Prepare), the texts beside them on a thread for each size
+    // (TextCache::Render). All of them end here.
     void PrepareNew(const engine::DrawList& list);
     std::vector<int> unmade;                     // sprites without pixels, see PrepareNew
     std::vector<TextCache::Request> unrendered;  // texts without a texture
@@ -1064,8 +1065,10 @@ void SdlPlatform::Impl::PrepareNew(const engine::DrawList& list) {
         if (!atlas->Made(item.sprite) && ScreenBox(item, cam, SpriteLocal(item), box))
             unmade.push_back(item.sprite);
     }
-    // Texts alone are rendered as they are drawn: a thread of their own would gain nothing.
-    if (unmade.empty()) return;
+    if (unmade.empty()) {
+        if (unrendered.size() > 1) text->Render(unrendered);  // a thread for each size
+        return;
+    }
     std::jthread texts;
     if (!unrendered.empty()) texts = std::jthread([this] { text->Render(unrendered); });
     atlas->Prepare(unmade);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/Files.h"
@@ -115,6 +117,9 @@ bool TextCache::Open(const std::string& fontPath, std::string& error) {
 }
 
 TTF_Font* TextCache::Font(int pointSize, int outline) {
+    // FreeType opens faces of one library one at a time; each face is then drawn with on one
+    // thread only (see Render).
+    const std::lock_guard<std::mutex> lock(_opening);
     auto key = std::make_pair(pointSize, outline);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     SDL_RWops* bytes = SDL_RWFromConstMem(_fontBytes.data(), static_cast<int>(_fontBytes.size()));
@@ -138,8 +143,7 @@ SDL_Surface* TextCache::RenderBlock(const Request& request, Entry& info) {
     const int pixels = request.pixels, align = request.align;
     const bool outline = request.outline;
     const SDL_Color color{request.color.r, request.color.g, request.color.b, 255};
-    const int points =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) / _lineSkipPerPoint)));
+    const int points = PointsFor(pixels);
     const int o = outline ? std::max(1, pixels / 14) : 0;
     TTF_Font* fill = Font(points, 0);
     TTF_Font* rim = o ? Font(points, o) : nullptr;
@@ -185,14 +189,43 @@ std::string TextCache::KeyOf(const Request& r) {
     return key;
 }
 
+int TextCache::PointsFor(int pixels) const {
+    return std::max(1,
+                    static_cast<int>(std::lround(static_cast<float>(pixels) / _lineSkipPerPoint)));
+}
+
 void TextCache::Render(const std::vector<Request>& requests) {
+    // One thread for each point size: its fonts (with and without outline) are drawn with on
+    // that thread alone.
+    std::map<int, std::vector<const Request*>> bySize;
     for (const Request& request : requests) {
-        std::string key = KeyOf(request);
-        if (_index.count(key) || _rendered.count(key)) continue;
-        Rendered rendered;
-        rendered.block = RenderBlock(request, rendered.info);
-        if (rendered.block) _rendered.emplace(std::move(key), rendered);
+        const std::string key = KeyOf(request);
+        if (!_index.count(key) && !_rendered.count(key))
+            bySize[PointsFor(request.pixels)].push_back(&request);
     }
+    std::vector<std::vector<std::pair<std::string, Rendered>>> made(bySize.size());
+    auto render = [this](const std::vector<const Request*>& group,
+                         std::vector<std::pair<std::string, Rendered>>& out) {
+        for (const Request* request : group) {
+            Rendered rendered;
+            rendered.block = RenderBlock(*request, rendered.info);
+            if (rendered.block) out.emplace_back(KeyOf(*request), rendered);
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        size_t i = 0;
+        for (const auto& [points, group] : bySize) {
+            if (i + 1 < bySize.size())
+                threads.emplace_back(render, std::cref(group), std::ref(made[i]));
+            else
+                render(group, made[i]);
+            ++i;
+        }
+    }  // the threads end here
+    for (auto& group : made)
+        for (auto& [key, rendered] : group)
+            if (!_rendered.emplace(key, rendered).second) SDL_FreeSurface(rendered.block);
 }
 
 void TextCache::DropRendered() {

@@ -7,6 +7,7 @@
 
 #include <list>
 #include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,9 +46,10 @@ class TextCache {
     // The texture for a text; null when nothing can be drawn.
     const Entry* Get(SDL_Renderer* renderer, const Request& request);
     // Renders the pixels of those of `requests` that have no texture yet, for the Get calls that
-    // follow to make their textures of. It uses the fonts and nothing of the renderer, so it may
-    // run on another thread while the caller does other work that draws no text. What no Get
-    // takes goes with DropRendered.
+    // follow to make their textures of: each point size on a thread of its own, the threads
+    // ended before it returns. It uses the fonts and nothing of the renderer, so it may run on
+    // another thread while the caller does other work that draws no text. What no Get takes
+    // goes with DropRendered.
     void Render(const std::vector<Request>& requests);
     void DropRendered();
     // Whether the text has a texture already (Get costs nothing then).
@@ -64,6 +66,8 @@ class TextCache {
         Entry info;
     };
     static std::string KeyOf(const Request& request);
+    // The font's point size for a line height of `pixels`.
+    int PointsFor(int pixels) const;
     TTF_Font* Font(int pointSize, int outline);
     SDL_Surface* RenderBlock(const Request& request, Entry& info);
     void Evict();
@@ -74,6 +78,7 @@ class TextCache {
     std::string _fontBytes;
     float _lineSkipPerPoint = 1.2f;
     std::map<std::pair<int, int>, TTF_Font*> _fonts;  // by (point size, outline)
+    std::mutex _opening;                              // of the fonts, see Font
     std::list<std::pair<std::string, Entry>> _lru;    // most recent first
     std::unordered_map<std::string, std::list<std::pair<std::string, Entry>>::iterator> _index;
     std::unordered_map<std::string, Rendered> _rendered;  // by key, see Render
