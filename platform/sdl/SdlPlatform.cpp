@@ -430,6 +430,11 @@ struct SdlPlatform::Impl {
     // The sprite's texture and the part of it that `item` draws: its drawn-size raster when an
     // unrotated copy has one (asking for it when `ask`), else its atlas region; `copy` is where
     // a copy goes (empty when the item is rotated).
+    // Where an unrotated copy of the item goes (`copied`, `copy`) from its own raster
+    // (`source`), and whether it is drawn at another size, which may have a raster of its own
+    // (SpriteAtlas::AskSized).
+    bool DrawnAtOtherSize(const engine::DrawItem& item, const engine::CameraView& cam,
+                          SDL_Rect& source, SDL_Rect& copy, bool& copied);
     const SpriteAtlas::Region& SpriteRegion(const engine::DrawItem& item,
                                             const engine::CameraView& cam, bool ask,
                                             SDL_Rect& source, SDL_Rect& copy);
@@ -911,9 +916,9 @@ bool SdlPlatform::Impl::CopyItem(SDL_Texture* texture, const engine::DrawItem& i
     return true;
 }
 
-const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawItem& item,
-                                                           const engine::CameraView& cam, bool ask,
-                                                           SDL_Rect& source, SDL_Rect& copy) {
+bool SdlPlatform::Impl::DrawnAtOtherSize(const engine::DrawItem& item,
+                                         const engine::CameraView& cam, SDL_Rect& source,
+                                         SDL_Rect& copy, bool& copied) {
     // The sprite's own raster size is known before it is made: a sprite drawn at another size
     // that has a raster of that size never needs its own.
     const LocalRect local = SpriteLocal(item);
@@ -921,11 +926,18 @@ const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawIte
     const PackSize own = failed ? PackSize{4, 4} : atlas->RasterSizeOf(item.sprite);
     source = SpriteSource(item, {0, 0, own.w, own.h});
     copy = {0, 0, 0, 0};
-    const bool copied = CopyDestination(item, cam, local, source, 0, copy);
+    copied = CopyDestination(item, cam, local, source, 0, copy);
     // A part-filled sprite (a bar) keeps its atlas raster: its drawn part changes with the fill.
     // A cover tinted black needs none either: where it is opaque it draws as a fill.
-    if (copied && softwareRenderer && !failed && item.fill >= 1 && !TintedBlack(item) &&
-        (copy.w != source.w || copy.h != source.h)) {
+    return copied && softwareRenderer && !failed && item.fill >= 1 && !TintedBlack(item) &&
+           (copy.w != source.w || copy.h != source.h);
+}
+
+const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawItem& item,
+                                                           const engine::CameraView& cam, bool ask,
+                                                           SDL_Rect& source, SDL_Rect& copy) {
+    bool copied = false;
+    if (DrawnAtOtherSize(item, cam, source, copy, copied)) {
         if (ask) atlas->AskSized(renderer, item.sprite, copy.w, copy.h);
         if (const SpriteAtlas::Region* sized = atlas->Sized(item.sprite, copy.w, copy.h)) {
             source = sized->pixels;
@@ -935,7 +947,7 @@ const SpriteAtlas::Region& SdlPlatform::Impl::SpriteRegion(const engine::DrawIte
     const SpriteAtlas::Region& r = atlas->Use(renderer, item.sprite);
     source = SpriteSource(item, r.pixels);
     // A sprite found broken just now is the placeholder, of another size.
-    if (copied) CopyDestination(item, cam, local, source, 0, copy);
+    if (copied) CopyDestination(item, cam, SpriteLocal(item), source, 0, copy);
     return r;
 }
 
@@ -1062,8 +1074,14 @@ void SdlPlatform::Impl::PrepareNew(const engine::DrawList& list) {
             continue;
         }
         float box[4];
-        if (!atlas->Made(item.sprite) && ScreenBox(item, cam, SpriteLocal(item), box))
-            unmade.push_back(item.sprite);
+        if (atlas->Made(item.sprite) || !ScreenBox(item, cam, SpriteLocal(item), box)) continue;
+        // One drawn from a raster of its drawn size needs none of its own.
+        SDL_Rect source, copy;
+        bool copied = false;
+        if (DrawnAtOtherSize(item, cam, source, copy, copied) &&
+            atlas->Sized(item.sprite, copy.w, copy.h))
+            continue;
+        unmade.push_back(item.sprite);
     }
     if (unmade.empty()) {
         if (unrendered.size() > 1) text->Render(unrendered);  // a thread for each size

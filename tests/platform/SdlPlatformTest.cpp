@@ -636,6 +636,13 @@ TEST_P(SdlPlatformTest, StretchedSpritesAtRestAndTurnsBelowAKeyPoseDrawNothingAg
     turn(turned, 20.1f);
     platform->Present(Scene({panel, mover, turned}));
     EXPECT_EQ(platform->presentStats().lastPixels, 0);
+    // Once their own rasters have gone unused for a while, sprites drawn from rasters of their
+    // drawn size are not made at their own size again.
+    const DrawList c = Scene({panel, Sprite("half_red", 0, -2, 1.1f, 3.f)});
+    for (int i = 0; i < 400; ++i) platform->Present(c);
+    const double made = platform->startupStats().rasterMs;
+    for (int i = 0; i < 3; ++i) platform->Present(c);
+    EXPECT_EQ(platform->startupStats().rasterMs, made);
 }
 
 // A popup's dimming cover: a sprite stretched past the view's edges and tinted a translucent
