@@ -1,10 +1,16 @@
 // One buffer of the sound device's mix, as its thread runs it: silence, the music alone (decoded
 // from its Ogg Vorbis file as it plays) and the music under a chain of pops. A buffer lasts
 // 23.2 ms (512 frames at 22.05 kHz), so 23 us a buffer is 0.1 % of a core; the thread in the game
-// spends more than this, with its caches cold after each sleep. And the decoding of an effect the
-// first time it plays.
+// spends more than this, with its caches cold after each sleep. A second of the music alone,
+// decoded as it plays or read from its kept entry (what a machine that has played it once
+// does): the time is the share of a core the music's mixing takes, in thousandths (1 ms = 0.1 %).
+// And the decoding of an effect the first time it plays.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +68,30 @@ void BM_MixMusicAndPops(benchmark::State& state) {
     MixMusic(state, "pop.ogg");
 }
 BENCHMARK(BM_MixMusicAndPops);
+
+// A second of the game's music (43 device buffers) an iteration, from the decoder or the entry.
+void BM_MusicSecond(benchmark::State& state) {
+    const bool kept = state.range(0) != 0;
+    char folder[] = "/tmp/lr-bench-music-XXXXXX";
+    if (!::mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+    std::string problem;
+    {
+        platform::MusicCache cache(kept ? folder : "");
+        cache.Open(Sound("game_music.ogg"), 0, problem);
+        cache.Finish();  // the entry, written as the first play writes it
+        platform::VoiceMixer mixer(kRate);
+        mixer.PlayMusic(1, cache.Open(Sound("game_music.ogg"), 0, problem), 0.55f);
+        if (mixer.Idle()) return state.SkipWithError(problem.c_str());
+        std::vector<int16_t> out(2 * kFrames);
+        for (auto _ : state) {
+            for (int frames = 0; frames < kRate; frames += kFrames)
+                mixer.Mix(out.data(), kFrames, 2);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MusicSecond)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // An effect decoded on its first play, on the main thread: the longest cue (2.7 s).
 void BM_DecodeLongestEffect(benchmark::State& state) {

@@ -51,6 +51,10 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::SetCacheFolder(const std::string& folder) {
+    _music = std::make_unique<MusicCache>(folder);
+}
+
 bool SdlAudio::TryOpen() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
@@ -154,7 +158,7 @@ std::unique_ptr<PcmStream> SdlAudio::Stream(int clip) {
     if (_badStreams.count(clip)) return nullptr;
     const engine::AudioClipData* data = engine::AudioClips::Get(clip);
     std::string problem;
-    auto stream = OpenStream(data->path, data->seconds, problem);
+    auto stream = _music->Open(data->path, data->seconds, problem);
     if (!stream) {
         engine::Log::Warning("Music file " + data->path + " does not load (" + problem +
                              "); expected Ogg Vorbis");

@@ -1,7 +1,8 @@
 // The engine's audio device on SDL's own audio device and our mixer (SdlAudioMixer.h): each
 // engine voice plays on one of the mixer's voices, a clip is decoded once to 16-bit samples the
-// first time it plays (long looping clips stream from their file as the music instead), and the
-// global volume is the master one. The device thread wakes once a buffer and, with nothing
+// first time it plays (long looping clips stream from their file as the music instead, read from
+// the decoded copy kept in the cache folder once there is one), and the global volume is the
+// master one. The device thread wakes once a buffer and, with nothing
 // playing, only clears it; a peak limiter on the sum keeps many overlapping sounds from
 // clipping, and a few voices of one clip at most play at once.
 #pragma once
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "platform/sdl/SdlAudioDecode.h"
 #include "platform/sdl/SdlAudioMixer.h"
 
 namespace platform {
@@ -40,6 +42,10 @@ class SdlAudio : public engine::AudioDevice {
     // Opens the device (falling back to SDL's dummy driver when no device opens, unless
     // SDL_AUDIODRIVER names one). False when no audio at all: Submit then does nothing.
     bool Open();
+    // Keeps the music's decoded samples in `folder` between runs (the game: its cache folder),
+    // so that the music plays without decoding once it has been decoded on this machine. Before
+    // the music first plays; empty (tools and tests): the music decodes as it plays.
+    void SetCacheFolder(const std::string& folder);
     void Submit(const std::vector<engine::AudioCommand>& commands) override;
 
     bool open() const { return _device != 0; }
@@ -75,6 +81,7 @@ class SdlAudio : public engine::AudioDevice {
     // Decoded clips by clip id (null: the file does not load, reported once).
     std::unordered_map<int, std::unique_ptr<PcmClip>> _clips;
     std::unordered_set<int> _badStreams;
+    std::unique_ptr<MusicCache> _music = std::make_unique<MusicCache>();
     std::atomic<bool> _muted{false};
     // Written by the device's thread, read by mixStats.
     std::atomic<int64_t> _mixedFrames{0};

@@ -676,6 +676,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options) {
     impl->UpdateView();
     impl->stats.videoMs = MsSince(videoStart);
     const Uint64 audioStart = SDL_GetPerformanceCounter();
+    impl->audio->SetCacheFolder(options.rasterCache);  // the music's decoded samples beside them
     impl->audio->Open();
     impl->stats.audioMs = MsSince(audioStart);
     impl->atlas = std::make_unique<SpriteAtlas>(options.rasterCache);

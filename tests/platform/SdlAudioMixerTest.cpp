@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <numeric>
 
 #include "engine/Audio.h"
@@ -327,4 +329,95 @@ TEST(SdlAudioMixerTest, TheDeviceReportsABadFileOnceAndPlaysTheRest) {
     EXPECT_EQ(audio.decodedBytes(),
               platform::DecodeClip(good.path, 0, problem)->samples.size() * sizeof(int16_t))
         << "the good sound alone is decoded, once";
+}
+
+// ---- The music's decoded samples kept between runs -----------------------------------------
+
+namespace {
+
+// Two loops of a stream read in uneven pieces, as the mixer reads it.
+std::vector<int16_t> TwoLoops(platform::PcmStream& stream) {
+    std::vector<int16_t> out, piece(7001);
+    for (int loop = 0; loop < 2; ++loop) {
+        for (int n; (n = stream.Read(piece.data(), static_cast<int>(piece.size()))) > 0;)
+            out.insert(out.end(), piece.begin(), piece.begin() + n);
+        EXPECT_TRUE(stream.Rewind());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SdlAudioMixerTest, KeptMusicPlaysTheFilesOwnSamplesWholeDamagedOrNot) {
+    TempFolder folder;
+    const std::string path = ShippedSound("ready_go.ogg");  // four chunks, the last a part
+    std::string problem;
+    const auto decoded = platform::DecodeClip(path, 0, problem);
+    ASSERT_TRUE(decoded) << problem;
+    std::vector<int16_t> expected = decoded->samples;
+    expected.insert(expected.end(), decoded->samples.begin(), decoded->samples.end());
+
+    // The first play decodes, and leaves a whole entry behind it for the next.
+    const std::string entry = platform::MusicCache(folder.Path()).EntryPath(path);
+    const auto entrySize = [&] {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(std::filesystem::symlink_status(entry, ec))
+                   ? std::filesystem::file_size(entry)
+                   : 0;
+    };
+    uintmax_t whole = 0;
+    {
+        platform::MusicCache cache(folder.Path());
+        auto first = cache.Open(path, 2.733f, problem);
+        ASSERT_TRUE(first) << problem;
+        EXPECT_EQ(TwoLoops(*first), expected);
+        cache.Finish();
+        whole = entrySize();
+        EXPECT_GT(whole, 2 * decoded->samples.size());
+    }
+
+    // Read from the entry: the same samples. An entry damaged in a chunk, cut short, planted as
+    // a link or made for another file still plays the file's own samples, and is written again
+    // (a damaged one once its damage is found).
+    const std::string other = folder.Write("other.pcm", std::string(whole, 'x'));
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"kept", [] {}},
+        {"damaged",
+         [&] {
+             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(static_cast<std::streamoff>(whole - 3 * 16384));  // a middle chunk
+             f.put('\x55').put('\x7f');
+         }},
+        {"cut", [&] { std::filesystem::resize_file(entry, whole - 2); }},
+        {"link",
+         [&] {
+             std::filesystem::remove(entry);
+             std::filesystem::create_symlink(other, entry);
+         }},
+        {"another file's",
+         [&] {
+             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(24);  // the key in the header
+             f << std::string(64, 'a');
+         }},
+    };
+    for (const auto& c : cases) {
+        c.spoil();
+        platform::MusicCache cache(folder.Path());
+        auto music = cache.Open(path, 2.733f, problem);
+        ASSERT_TRUE(music) << c.name << ": " << problem;
+        EXPECT_EQ(TwoLoops(*music), expected) << c.name;
+        music.reset();
+        cache.Finish();
+        if (std::string(c.name) == "damaged") {
+            EXPECT_EQ(entrySize(), 0u) << "removed once found damaged";
+            EXPECT_TRUE(cache.Open(path, 2.733f, problem));
+            cache.Finish();
+        }
+        EXPECT_EQ(entrySize(), whole) << c.name << ": whole again after its play";
+    }
+    EXPECT_EQ(ReadFile(other), std::string(whole, 'x')) << "nothing written through the link";
 }
