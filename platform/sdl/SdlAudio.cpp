@@ -31,22 +31,17 @@ bool HasSoundOutput() {
     return false;
 }
 
-// The device's lock for one scope: the mixer is not touched while its thread mixes.
-class DeviceLock {
-  public:
-    explicit DeviceLock(uint32_t device) : _device(device) { SDL_LockAudioDevice(_device); }
-    ~DeviceLock() { SDL_UnlockAudioDevice(_device); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-  private:
-    uint32_t _device;
-};
-
 }  // namespace
 
 SdlAudio::~SdlAudio() {
     if (!_device) return;
+    {
+        // SDL takes the device's lock before it ends the thread: a resting callback must
+        // return first, and not rest again.
+        std::lock_guard<std::mutex> hold(_mixLock);
+        _closing = true;
+    }
+    _stir.notify_one();
     SDL_CloseAudioDevice(_device);  // waits for the device's thread
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -110,7 +105,18 @@ void SdlAudio::Fill(void* self, uint8_t* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
     const int frames = bytes / static_cast<int>(sizeof(int16_t)) / audio->_channels;
     auto* out = reinterpret_cast<int16_t*>(stream);
+    std::unique_lock<std::mutex> hold(audio->_mixLock);
+    // Nothing has sounded for a while (no music, no effect): the thread sleeps here instead of
+    // waking for every buffer of silence, until a command or the device's close stirs it. It
+    // then mixes at once what the command started, so the sound is not held back a buffer.
+    if (audio->_silentFrames >= int64_t{kRestSeconds} * audio->_rate && !audio->_closing &&
+        !audio->_mixer->Sounding()) {
+        audio->_stirred = false;
+        audio->_stir.wait(hold, [audio] { return audio->_stirred || audio->_closing; });
+        audio->_silentFrames = 0;
+    }
     audio->_mixer->Mix(out, frames, audio->_channels);
+    audio->_silentFrames = audio->_mixer->Sounding() ? 0 : audio->_silentFrames + frames;
     if (audio->_muted) std::fill_n(stream, bytes, uint8_t{0});
     audio->_mixedFrames += frames;
 }
@@ -119,7 +125,7 @@ SdlAudio::MixStats SdlAudio::mixStats() const {
     MixStats s;
     if (!_device) return s;
     {
-        DeviceLock lock(_device);
+        std::lock_guard<std::mutex> hold(_mixLock);
         const PeakLimiter& l = _mixer->limiter();
         s.inputPeak = l.inputPeak();
         s.outputPeak = l.outputPeak();
@@ -175,7 +181,7 @@ bool SdlAudio::Streams(const engine::AudioCommand& c) const {
 
 bool SdlAudio::VoicePlaying(int voice) const {
     if (!_device) return false;
-    DeviceLock lock(_device);
+    std::lock_guard<std::mutex> hold(_mixLock);
     return _mixer->Playing(voice);
 }
 
@@ -192,7 +198,7 @@ void SdlAudio::Submit(const std::vector<engine::AudioCommand>& commands) {
         else
             clips[i] = Clip(c.clip);
     }
-    DeviceLock lock(_device);
+    std::unique_lock<std::mutex> hold(_mixLock);
     for (size_t i = 0; i < commands.size(); ++i) {
         const auto& c = commands[i];
         switch (c.kind) {
@@ -215,6 +221,9 @@ void SdlAudio::Submit(const std::vector<engine::AudioCommand>& commands) {
                 break;
         }
     }
+    _stirred = true;
+    hold.unlock();
+    _stir.notify_one();
 }
 
 }  // namespace platform

@@ -2,14 +2,16 @@
 // engine voice plays on one of the mixer's voices, a clip is decoded once to 16-bit samples the
 // first time it plays (long looping clips stream from their file as the music instead, read from
 // the decoded copy kept in the cache folder once there is one), and the global volume is the
-// master one. The device thread wakes once a buffer and, with nothing
-// playing, only clears it; a peak limiter on the sum keeps many overlapping sounds from
+// master one. The device thread wakes once a buffer; after a second with nothing sounding it
+// sleeps until the next command. A peak limiter on the sum keeps many overlapping sounds from
 // clipping, and a few voices of one clip at most play at once.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,6 +35,8 @@ class SdlAudio : public engine::AudioDevice {
     // while the thread wakes 43 times a second.
     static constexpr int kRate = 22050;
     static constexpr int kBufferFrames = 512;
+    // After this long with nothing sounding the device's thread sleeps until the next command.
+    static constexpr int kRestSeconds = 1;
 
     SdlAudio() = default;
     SdlAudio(const SdlAudio&) = delete;
@@ -77,7 +81,13 @@ class SdlAudio : public engine::AudioDevice {
     uint32_t _device = 0;  // SDL_AudioDeviceID
     std::string _driver;
     int _rate = kRate, _channels = 2;
-    std::unique_ptr<VoiceMixer> _mixer;  // the device's thread mixes it under the device's lock
+    // The device's thread mixes under _mixLock; it is ours, not SDL's device lock, so that a
+    // resting thread (waiting on _stir) lets commands in.
+    std::unique_ptr<VoiceMixer> _mixer;
+    mutable std::mutex _mixLock;
+    std::condition_variable _stir;
+    bool _stirred = false, _closing = false;
+    int64_t _silentFrames = 0;  // mixed since anything last sounded
     // Decoded clips by clip id (null: the file does not load, reported once).
     std::unordered_map<int, std::unique_ptr<PcmClip>> _clips;
     std::unordered_set<int> _badStreams;

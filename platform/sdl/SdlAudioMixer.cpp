@@ -218,6 +218,12 @@ bool VoiceMixer::Playing(int voice) const {
     return s && !s->paused;
 }
 
+bool VoiceMixer::Sounding() const {
+    if (_active == 0) return false;
+    return std::any_of(_slots.begin(), _slots.end(),
+                       [](const Slot& s) { return s.active && !s.paused; });
+}
+
 void VoiceMixer::MixClip(Slot& s, int32_t* acc, int frames) {
     const int16_t* samples = s.clip->samples.data();
     const uint64_t len = s.clip->samples.size();

@@ -87,6 +87,8 @@ class VoiceMixer {
     bool Playing(int voice) const;
     // No voice started, so a mix would be silence.
     bool Idle() const { return _active == 0; }
+    // Some voice is started and not paused: a mix would not be silence.
+    bool Sounding() const;
 
     // The next `frames` frames into `out`, `channels` interleaved samples a frame.
     void Mix(int16_t* out, int frames, int channels);

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numeric>
+#include <thread>
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -329,6 +331,39 @@ TEST(SdlAudioMixerTest, TheDeviceReportsABadFileOnceAndPlaysTheRest) {
     EXPECT_EQ(audio.decodedBytes(),
               platform::DecodeClip(good.path, 0, problem)->samples.size() * sizeof(int16_t))
         << "the good sound alone is decoded, once";
+}
+
+TEST(SdlAudioMixerTest, TheDeviceSleepsThroughSilenceAndWakesForTheNextSound) {
+    ScopedEnv driver("SDL_AUDIODRIVER");
+    driver.Set("dummy");
+    engine::AudioClipData blip{"test_blip", 22050, std::vector<float>(2205, 0.25f)};
+    const int clip = engine::AudioClips::Register(blip);
+    using K = engine::AudioCommand::Kind;
+    using namespace std::chrono_literals;
+    // Until the device's thread has mixed nothing for a tenth of a second (at most 5 s).
+    const auto rested = [](platform::SdlAudio& audio) {
+        for (int i = 0; i < 50; ++i) {
+            const double before = audio.mixStats().playedSeconds;
+            std::this_thread::sleep_for(100ms);
+            if (audio.mixStats().playedSeconds == before) return true;
+        }
+        return false;
+    };
+    for (const bool closeWhileResting : {false, true}) {
+        platform::SdlAudio audio;
+        ASSERT_TRUE(audio.Open());
+        ASSERT_TRUE(rested(audio)) << "silence from the start";
+        EXPECT_GE(audio.mixStats().playedSeconds, platform::SdlAudio::kRestSeconds);
+        if (closeWhileResting) continue;  // the close must not wait for a command
+        const double before = audio.mixStats().playedSeconds;
+        audio.Submit({{K::Play, 1, clip, 1, false}});
+        EXPECT_TRUE(audio.VoicePlaying(1));
+        for (int i = 0; i < 50 && audio.VoicePlaying(1); ++i) std::this_thread::sleep_for(100ms);
+        EXPECT_FALSE(audio.VoicePlaying(1)) << "the sound played to its end";
+        EXPECT_GT(audio.mixStats().outputPeak, 0.2f);
+        ASSERT_TRUE(rested(audio)) << "and the thread sleeps again after it";
+        EXPECT_GE(audio.mixStats().playedSeconds, before + platform::SdlAudio::kRestSeconds);
+    }
 }
 
 // ---- The music's decoded samples kept between runs -----------------------------------------
