@@ -304,7 +304,8 @@ std::unique_ptr<PcmStream> OpenEntry(const std::string& path, const std::string&
     const int64_t total = decoder->totalSamples();
     if (total <= 0) return nullptr;
     const auto samples = static_cast<uint64_t>(total);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO planted there would otherwise hold the open until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info {};
     const std::string header = EntryHeader(decoder->rate(), samples, key);

@@ -438,6 +438,16 @@ TEST(SdlAudioMixerTest, KeptMusicPlaysTheFilesOwnSamplesWholeDamagedOrNot) {
              f.seekp(24);  // the key in the header
              f << std::string(64, 'a');
          }},
+        {"a FIFO",  // opened for reading, it would wait for a writer that never comes
+         [&] {
+             std::filesystem::remove(entry);
+             ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+         }},
+        {"a folder",  // last: a folder is not replaced, so no entry is written again
+         [&] {
+             std::filesystem::remove(entry);
+             std::filesystem::create_directory(entry);
+         }},
     };
     for (const auto& c : cases) {
         c.spoil();
@@ -452,7 +462,9 @@ TEST(SdlAudioMixerTest, KeptMusicPlaysTheFilesOwnSamplesWholeDamagedOrNot) {
             EXPECT_TRUE(cache.Open(path, 2.733f, problem));
             cache.Finish();
         }
-        EXPECT_EQ(entrySize(), whole) << c.name << ": whole again after its play";
+        if (std::string(c.name) != "a folder") {
+            EXPECT_EQ(entrySize(), whole) << c.name << ": whole again after its play";
+        }
     }
     EXPECT_EQ(ReadFile(other), std::string(whole, 'x')) << "nothing written through the link";
 }
