@@ -42,12 +42,12 @@ while [ "$i" -le "$runs" ]; do
     LR_LAUNCH_NS=$(date +%s%N) "$tool" "$root/tools/frame-cost/phases.txt" --xserver-pid "$xvfb_pid" \
         >"$work/run-$i.jsonl" 2>"$work/run-$i.err" || { cat "$work/run-$i.err" >&2; exit 1; }
     # The headless autoplay of a whole level, process and all: its ticks over its CPU time, in
-    # microseconds from wait4 (/usr/bin/time counts in 10 ms steps, about a whole run).
+    # microseconds from wait4 (/usr/bin/time counts in 10 ms steps, about a whole run). Spawned,
+    # not forked: a forked child is charged for copying and dropping python's own memory (about
+    # 2 ms) before its exec.
     python3 -c 'import os, sys, time
 start = time.monotonic()
-pid = os.fork()
-if pid == 0:
-    os.execv(sys.argv[2], sys.argv[2:])
+pid = os.posix_spawn(sys.argv[2], sys.argv[2:], os.environ)
 _, status, use = os.wait4(pid, 0)
 with open(sys.argv[1], "w") as out:
     out.write("%.6f %.6f %.6f\n" % (time.monotonic() - start, use.ru_utime, use.ru_stime))
