@@ -1062,18 +1062,9 @@ void SdlPlatform::Impl::DrawText(const engine::DrawItem& item, const engine::Cam
 
 void SdlPlatform::Impl::PrepareNew(const engine::DrawList& list) {
     unmade.clear();
-    unrendered.clear();
     for (const engine::DrawItem& item : list.items) {
+        if (item.kind == engine::DrawItem::Kind::Text) continue;
         const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
-        if (item.kind == engine::DrawItem::Kind::Text) {
-            TextCache::Request request;
-            if (item.text >= 0 && item.text < static_cast<int>(list.texts.size()) &&
-                TextRequestOf(item, cam, list.texts[static_cast<size_t>(item.text)], false,
-                              request) &&
-                !text->Has(request))
-                unrendered.push_back(std::move(request));
-            continue;
-        }
         float box[4];
         if (atlas->Made(item.sprite) || !ScreenBox(item, cam, SpriteLocal(item), box)) continue;
         // One drawn from a raster of its drawn size needs none of its own.
@@ -1084,9 +1075,20 @@ void SdlPlatform::Impl::PrepareNew(const engine::DrawList& list) {
             continue;
         unmade.push_back(item.sprite);
     }
-    if (unmade.empty()) {
-        if (unrendered.size() > 1) text->Render(unrendered);  // a thread for each size
-        return;
+    // Threads pay only in a frame that brings several new sprites (a scene's first, a popup's),
+    // and its new texts are rendered beside them. Any other frame makes what it lacks as it
+    // draws it, and its texts are not looked up twice.
+    if (unmade.size() < 2) return;
+    unrendered.clear();
+    for (const engine::DrawItem& item : list.items) {
+        if (item.kind != engine::DrawItem::Kind::Text || item.text < 0 ||
+            item.text >= static_cast<int>(list.texts.size()))
+            continue;
+        const auto& cam = item.layer == engine::RenderLayer::World ? list.world : list.overlay;
+        TextCache::Request request;
+        if (TextRequestOf(item, cam, list.texts[static_cast<size_t>(item.text)], false, request) &&
+            !text->Has(request))
+            unrendered.push_back(std::move(request));
     }
     std::jthread texts;
     if (!unrendered.empty()) texts = std::jthread([this] { text->Render(unrendered); });
